@@ -1,0 +1,13 @@
+// Umbrella header: everything a host needs, as #include <core_zeq/core_zeq.h>.
+#pragma once
+
+#include <core_zeq/camera.h>
+#include <core_zeq/file-util.h>
+#include <core_zeq/frustum.h>
+#include <core_zeq/log-util.h>
+#include <core_zeq/math-library.h>
+#include <core_zeq/platform/common-jni.h>
+#include <core_zeq/platform/java-host.h>
+#include <core_zeq/platform/log-backend.h>
+#include <core_zeq/shader.h>
+#include <core_zeq/time-control.h>
