@@ -1,0 +1,11 @@
+#include "core_zeq/common-device.h"
+
+#include "core_zeq/device.h"
+
+namespace zeq {
+
+DEVICE* COMMON_DEVICE::device = nullptr;
+
+COMMON_DEVICE::COMMON_DEVICE() { device = DEVICE::getInstance(); }
+
+}  // namespace zeq

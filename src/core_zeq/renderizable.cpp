@@ -1,0 +1,187 @@
+#include "core_zeq/renderizable.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "core_zeq/device.h"
+#include "core_zeq/physics.h"
+#include "core_zeq/scene.h"
+
+namespace zeq {
+
+namespace {
+
+// Distances along the ray at which isOver3d samples it.
+constexpr float kRayNear = 100;
+constexpr float kRayFar = 1000;
+
+}  // namespace
+
+const char* getTypeClassName(TYPE_CLASS typeClass) {
+    switch (typeClass) {
+        case TYPE_CLASS_MESH: return "mesh";
+        case TYPE_CLASS_SPRITE: return "sprite";
+        case TYPE_CLASS_TEXTURE: return "texture";
+        case TYPE_CLASS_BACKGROUND: return "backGround";
+        case TYPE_CLASS_GIF: return "gif";
+        case TYPE_CLASS_FONT: return "font";
+        case TYPE_CLASS_PRIMITIVE: return "primitive";
+        case TYPE_CLASS_LIGHT: return "light";
+        case TYPE_CLASS_TEMP: return "temp";
+        case TYPE_CLASS_SHAPE_MESH: return "shape-mesh";
+        case TYPE_CLASS_LINE_MESH: return "line-mesh";
+        case TYPE_CLASS_PARTICLE: return "particle";
+        case TYPE_CLASS_RENDER_TO_TEXTURE: return "render-to-texture";
+        case TYPE_CLASS_TILE: return "tile";
+        case TYPE_CLASS_TILE_OBJ: return "tile-obj";
+        case TYPE_CLASS_UNKNOWN: break;
+    }
+    return "unknown";
+}
+
+RENDERIZABLE::RENDERIZABLE(int idScene_, TYPE_CLASS typeClass_, bool is3d_, bool is2dScreen_)
+    : idScene(idScene_), typeClass(typeClass_), is3d(is3d_), is2dScreen(is2dScreen_) {}
+
+void RENDERIZABLE::getAABB(float* w, float* h) const {
+    if (w) *w = aabb.x;
+    if (h) *h = aabb.y;
+}
+
+void RENDERIZABLE::getAABB(float* w, float* h, float* d) const {
+    getAABB(w, h);
+    if (d) *d = aabb.z;
+}
+
+bool RENDERIZABLE::getWidthHeight(float* w, float* h) const {
+    float width = 0, height = 0;
+    const INFO_PHYSICS* physics = getInfoPhysics();
+    if (physics == nullptr || !physics->getBounds(&width, &height)) return false;
+    if (w) *w = width * scale.x;
+    if (h) *h = height * scale.y;
+    return true;
+}
+
+bool RENDERIZABLE::getWidthHeight(float* w, float* h, float* d) const {
+    float width = 0, height = 0, depth = 0;
+    const INFO_PHYSICS* physics = getInfoPhysics();
+    if (physics == nullptr || !physics->getBounds(&width, &height, &depth)) return false;
+    if (w) *w = width * scale.x;
+    if (h) *h = height * scale.y;
+    if (d) *d = depth * scale.z;
+    return true;
+}
+
+bool RENDERIZABLE::isOver3d(DEVICE* device, float x, float y) const {
+    if (device == nullptr) return false;
+    VEC3 size;
+    getAABB(&size.x, &size.y, &size.z);
+    VEC3 p0, p1;
+    if (!device->transformeScreen2dToWorld3d_scaled(x, y, &p0, kRayNear) ||
+        !device->transformeScreen2dToWorld3d_scaled(x, y, &p1, kRayFar))
+        return false;
+    // Slab test of the ray from p0 towards p1 against the box around position.
+    float tmin = -FLT_MAX, tmax = FLT_MAX;
+    const float origin[3] = {p0.x, p0.y, p0.z};
+    const float along[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
+    const float centre[3] = {position.x, position.y, position.z};
+    const float half[3] = {size.x / 2, size.y / 2, size.z / 2};
+    for (int axis = 0; axis < 3; ++axis) {
+        const float inv = along[axis] != 0 ? 1.0f / along[axis] : 0.0f;
+        const float t1 = inv * (centre[axis] + half[axis] - origin[axis]);
+        const float t2 = inv * (centre[axis] - half[axis] - origin[axis]);
+        tmin = std::max(tmin, std::min(t1, t2));
+        tmax = std::min(tmax, std::max(t1, t2));
+    }
+    return tmin <= tmax && tmax >= 0;
+}
+
+bool RENDERIZABLE::isOver2dw(DEVICE* device, float x, float y) const {
+    if (device == nullptr) return false;
+    float w = 0, h = 0;
+    getAABB(&w, &h);
+    return device->isPointScreen2DOnRectangleWorld2d(VEC2(x, y), VEC2(w / 2, h / 2), position);
+}
+
+bool RENDERIZABLE::isOver2ds(DEVICE* device, float x, float y) const {
+    if (device == nullptr) return false;
+    float w = 0, h = 0;
+    getAABB(&w, &h);
+    return device->isPointScreen2DOnRectangleScreen2d(VEC2(x, y), VEC2(w / 2, h / 2), position);
+}
+
+void RENDERIZABLE::updateAABB() {
+    const INFO_PHYSICS* physics = getInfoPhysics();
+    if (!isLoaded() || physics == nullptr) return;
+    if (!is3d) {
+        float w = 0, h = 0;
+        physics->getBounds(&w, &h);
+        const float hx = w / 2 * scale.x;
+        const float hy = h / 2 * scale.y;
+        const float c = std::cos(angle.z);
+        const float s = std::sin(angle.z);
+        aabb.x = 2 * std::max(std::fabs(hx * c - hy * s), std::fabs(hx * c + hy * s));
+        aabb.y = 2 * std::max(std::fabs(hx * s - hy * c), std::fabs(hx * s + hy * c));
+        return;
+    }
+    float w = 0, h = 0, d = 0;
+    physics->getBounds(&w, &h, &d);
+    MATRIX model;
+    MatrixTranslationRotationScale(&model, &position, &angle, &scale);
+    VEC3 max(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    VEC3 min(FLT_MAX, FLT_MAX, FLT_MAX);
+    for (int corner = 0; corner < 8; ++corner) {
+        const VEC3 local((corner & 1 ? w : -w) / 2, (corner & 2 ? h : -h) / 2, (corner & 4 ? d : -d) / 2);
+        VEC3 world;
+        vec3TransformCoord(&world, &local, &model);
+        max = VEC3(std::max(max.x, world.x), std::max(max.y, world.y), std::max(max.z, world.z));
+        min = VEC3(std::min(min.x, world.x), std::min(min.y, world.y), std::min(min.z, world.z));
+    }
+    aabb = max - min;
+}
+
+DYNAMIC_VAR* RENDERIZABLE::getDynamicVar(const char* name) {
+    return lsDynamicVar[name ? name : ""].get();
+}
+
+void RENDERIZABLE::setDynamicVar(const char* name, DYNAMIC_VAR* var) {
+    lsDynamicVar[name ? name : ""].reset(var);
+}
+
+bool RENDERIZABLE::clone(RENDERIZABLE* other) const {
+    if (other == nullptr || !isLoaded()) return false;
+    if (other != this) other->fileName = fileName;
+    if (!other->onRestoreDevice()) return false;
+    other->position = position;
+    other->scale = scale;
+    other->angle = angle;
+    return true;
+}
+
+RENDERIZABLE_TO_TARGET::RENDERIZABLE_TO_TARGET(const SCENE* scene, TYPE_CLASS typeClass_, bool is3d_,
+                                               bool is2dScreen_)
+    : RENDERIZABLE(scene ? scene->getIdScene() : -1, typeClass_, is3d_, is2dScreen_) {}
+
+RENDERIZABLE_TO_TARGET::~RENDERIZABLE_TO_TARGET() {
+    if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
+    if (frameBuffer != 0) glDeleteFramebuffers(1, &frameBuffer);
+}
+
+IS_ON_FRUSTUM::IS_ON_FRUSTUM(const RENDERIZABLE* object_) : object(object_) {}
+
+bool IS_ON_FRUSTUM::isOnFrustum(bool is3d, bool is2dScreen) const {
+    if (object == nullptr || device == nullptr) return false;
+    float w = 0, h = 0, d = 0;
+    object->getAABB(&w, &h, &d);
+    if (is3d) {
+        CUBE cube;
+        cube.halfDim = VEC3(w / 2, h / 2, d / 2);
+        return device->isCubeAtFrustum(object->position, object->scale, cube);
+    }
+    if (is2dScreen) return device->isRectangleScreen2dOnScreen2D_scaled(object->position.x, object->position.y, w, h);
+    return device->isRectangleWorld2dOnScreen2D_scaled(object->position.x, object->position.y, w, h);
+}
+
+}  // namespace zeq

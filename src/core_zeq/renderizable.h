@@ -1,0 +1,129 @@
+// The base of everything the device draws: transform and flags the main loop
+// reads, a kind tag, the asset name, script values, and the default size,
+// bounds and hit tests built on the object's collision shapes. Also the base
+// of render targets and the visibility test drawables use.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core_zeq/common-device.h"
+#include "core_zeq/dynamic-var.h"
+#include "core_zeq/math-library.h"
+
+namespace zeq {
+
+class DEVICE;
+class SCENE;
+class INFO_PHYSICS;
+class MESH_ZEQ;
+class FX;
+class ANIMATION_MANAGER;
+
+enum TYPE_CLASS : unsigned char {
+    TYPE_CLASS_MESH = 1,
+    TYPE_CLASS_SPRITE = 2,
+    TYPE_CLASS_TEXTURE = 3,
+    TYPE_CLASS_BACKGROUND = 4,
+    TYPE_CLASS_GIF = 5,
+    TYPE_CLASS_FONT = 6,
+    TYPE_CLASS_PRIMITIVE = 7,
+    TYPE_CLASS_LIGHT = 8,
+    TYPE_CLASS_UNKNOWN = 9,
+    TYPE_CLASS_TEMP = 10,
+    TYPE_CLASS_SHAPE_MESH = 11,
+    TYPE_CLASS_LINE_MESH = 12,
+    TYPE_CLASS_PARTICLE = 13,
+    TYPE_CLASS_RENDER_TO_TEXTURE = 14,
+    TYPE_CLASS_TILE = 15,
+    TYPE_CLASS_TILE_OBJ = 16,
+};
+
+const char* getTypeClassName(TYPE_CLASS typeClass);
+
+class RENDERIZABLE {
+public:
+    int idScene;
+    TYPE_CLASS typeClass;
+    bool is3d;
+    bool is2dScreen;
+    VEC3 position{0, 0, 0};
+    VEC3 scale{1, 1, 1};
+    VEC3 angle{0, 0, 0};
+    VEC3 aabb{0, 0, 0};
+    bool alwaysRenderize = false;
+    bool isRender = true;
+    bool enableRender = true;
+    std::map<std::string, std::unique_ptr<DYNAMIC_VAR>> lsDynamicVar;
+    bool isRender2Texture = false;
+    void* userData = nullptr;
+    std::string fileName;
+    float sortKey = 0;
+
+    // Does not register: each drawable's constructor calls DEVICE::addRenderizable.
+    RENDERIZABLE(int idScene, TYPE_CLASS typeClass, bool is3d, bool is2dScreen);
+    virtual ~RENDERIZABLE() = default;
+    RENDERIZABLE(const RENDERIZABLE&) = delete;
+    RENDERIZABLE& operator=(const RENDERIZABLE&) = delete;
+
+    virtual void getAABB(float* w, float* h) const;
+    virtual void getAABB(float* w, float* h, float* d) const;
+    virtual bool getWidthHeight(float* w, float* h) const;
+    virtual bool getWidthHeight(float* w, float* h, float* d) const;
+    virtual bool isOver3d(DEVICE* device, float x, float y) const;
+    virtual bool isOver2dw(DEVICE* device, float x, float y) const;
+    virtual bool isOver2ds(DEVICE* device, float x, float y) const;
+    virtual INFO_PHYSICS* getInfoPhysics() const = 0;
+    virtual MESH_ZEQ* getMesh() const = 0;
+    virtual bool isLoaded() const = 0;
+    virtual FX* getFx() const = 0;
+    virtual ANIMATION_MANAGER* getAnimationManager() = 0;
+    virtual bool isOnFrustum() = 0;
+    virtual bool render() = 0;
+    virtual bool onRestoreDevice() = 0;
+    virtual void onStop() = 0;
+    virtual void updateAABB();
+
+    int getIdScene() const { return idScene; }
+    const char* getFileName() const { return fileName.c_str(); }
+    const char* getTypeClassName() const { return zeq::getTypeClassName(typeClass); }
+    // Null (and the name entered with no value) when nothing is stored under `name`.
+    DYNAMIC_VAR* getDynamicVar(const char* name);
+    // Replaces (deleting) what was stored under `name`; the object owns `var`.
+    void setDynamicVar(const char* name, DYNAMIC_VAR* var);
+    bool clone(RENDERIZABLE* other) const;
+};
+
+// An object that draws other objects into a texture before each frame.
+class RENDERIZABLE_TO_TARGET : public RENDERIZABLE {
+public:
+    unsigned int frameBuffer = 0;
+    unsigned int depthBuffer = 0;
+    unsigned int texture = 0;  // owned by the texture manager
+    int width = 0;
+    int height = 0;
+    COLOR clearColor{1, 1, 1, 1};
+
+    RENDERIZABLE_TO_TARGET(const SCENE* scene, TYPE_CLASS typeClass, bool is3d, bool is2dScreen);
+    ~RENDERIZABLE_TO_TARGET() override;
+    // Called with the target's frame buffer bound.
+    virtual bool render2Texture() = 0;
+    virtual void removeFromRender2Texture(RENDERIZABLE* object) = 0;
+};
+
+// The visibility test a drawable runs from its isOnFrustum().
+class IS_ON_FRUSTUM : public COMMON_DEVICE {
+public:
+    explicit IS_ON_FRUSTUM(const RENDERIZABLE* object);
+    bool isOnFrustum(bool is3d, bool is2dScreen) const;
+
+private:
+    const RENDERIZABLE* object;
+};
+
+// Kinds of object a script can hold, 99 to 127.
+const char* getUserTypeAsString(int userType);
+bool isTypeRenderizable(int userType);
+
+}  // namespace zeq
