@@ -1,0 +1,97 @@
+// CPU cost of one frame of the main loop with many registered 2D-world
+// drawables that are enabled and visible but draw nothing, beside the floor
+// every frame pays anyway: copying and sorting the same number of float keys.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core_zeq/core-manager.h"
+#include "core_zeq/device.h"
+#include "core_zeq/physics.h"
+#include "core_zeq/renderizable.h"
+#include "core_zeq/scene.h"
+#include "support/gl-fixture.h"
+
+namespace {
+
+class IDLE_SCENE : public zeq::SCENE {
+public:
+    void initScene() override {}
+    void loopScene() override {}
+    void onEnterScene() override {}
+    void startScene() override {}
+};
+
+class BENCH_GAME : public zeq::CORE_MANAGER {
+public:
+    bool existScene(int) override { return true; }
+};
+
+// A sprite-sized box that is always on screen and draws nothing.
+class IDLE_DRAWABLE : public zeq::RENDERIZABLE {
+public:
+    zeq::INFO_PHYSICS shapes;
+    IDLE_DRAWABLE(int idScene, float z) : RENDERIZABLE(idScene, zeq::TYPE_CLASS_SPRITE, false, false) {
+        position = zeq::VEC3(0, 0, z);
+        auto box = std::make_unique<zeq::CUBE>();
+        box->halfDim = zeq::VEC3(8, 8, 0);
+        shapes.lsCube.push_back(std::move(box));
+        zeq::DEVICE::getInstance()->addRenderizable(this);
+    }
+    ~IDLE_DRAWABLE() override { zeq::DEVICE::getInstance()->removeRenderizable(this); }
+    zeq::INFO_PHYSICS* getInfoPhysics() const override { return const_cast<zeq::INFO_PHYSICS*>(&shapes); }
+    zeq::MESH_ZEQ* getMesh() const override { return nullptr; }
+    bool isLoaded() const override { return true; }
+    zeq::FX* getFx() const override { return nullptr; }
+    zeq::ANIMATION_MANAGER* getAnimationManager() override { return nullptr; }
+    bool isOnFrustum() override { return zeq::IS_ON_FRUSTUM(this).isOnFrustum(is3d, is2dScreen); }
+    bool render() override { return false; }
+    bool onRestoreDevice() override { return true; }
+    void onStop() override {}
+};
+
+std::vector<float> shuffledKeys(size_t n) {
+    std::vector<float> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = 1.0f + static_cast<float>(i) * 0.001f;
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
+    return keys;
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    test_support::ensureGlContext();
+    const size_t n = static_cast<size_t>(state.range(0));
+    {
+        BENCH_GAME game;
+        IDLE_SCENE scene;
+        game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+        game.setScene(&scene);
+        game.loop(nullptr, nullptr);
+        std::vector<std::unique_ptr<IDLE_DRAWABLE>> drawables;
+        drawables.reserve(n);
+        for (float z : shuffledKeys(n)) drawables.push_back(std::make_unique<IDLE_DRAWABLE>(scene.getIdScene(), z));
+        for (auto _ : state) game.loop(nullptr, nullptr);
+        if (game.device->count2dVisible != static_cast<int>(n)) state.SkipWithError("drawables were culled");
+        drawables.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+void BM_BareCopyAndSort(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<float> keys = shuffledKeys(n);
+    std::vector<float> frame;
+    for (auto _ : state) {
+        frame = keys;
+        std::sort(frame.begin(), frame.end(), [](float a, float b) { return a > b; });
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+}  // namespace
+
+BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCopyAndSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,230 @@
+// The main loop over a real GL context: the scene life cycle, the first
+// frame, input, plug-ins and physics stepping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine-doubles.h"
+#include "support/gl-fixture.h"
+
+namespace {
+
+using test_support::CALL_LOG;
+using test_support::COLOR_DRAWABLE;
+using test_support::RECORDING_PHYSICS;
+using test_support::RECORDING_PLUGIN;
+using test_support::RECORDING_SCENE;
+using test_support::TEST_GAME;
+
+class MainLoopTest : public test_support::GL_TEST {
+protected:
+    void SetUp() override {
+        GL_TEST::SetUp();
+        game = std::make_unique<TEST_GAME>();
+        game->initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+        // The first frame of the process sets this; later tests in the same
+        // process start from the same design size.
+        game->device->camera.expectedScreen =
+            zeq::VEC2(game->device->backBufferWidth, game->device->backBufferHeight);
+    }
+    void TearDown() override {
+        drawables.clear();
+        game.reset();
+        GL_TEST::TearDown();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_EQ(0, game->loop(nullptr, nullptr));
+    }
+
+    COLOR_DRAWABLE* addDrawable(int idScene, bool is3d, bool is2dScreen, zeq::VEC3 position,
+                                test_support::PIXEL_RECT rect = {0, 0, 1, 1}, const char* name = "d") {
+        drawables.push_back(std::make_unique<COLOR_DRAWABLE>(idScene, is3d, is2dScreen, zeq::COLOR(1, 1, 1, 1), rect,
+                                                             name, &drawOrder, position));
+        return drawables.back().get();
+    }
+
+    std::unique_ptr<TEST_GAME> game;
+    CALL_LOG drawOrder;
+    std::vector<std::unique_ptr<COLOR_DRAWABLE>> drawables;
+};
+
+TEST_F(MainLoopTest, SceneStartsInTheFirstFrameAndLoopsFromTheSecond) {
+    RECORDING_SCENE scene;
+    game->setScene(&scene);
+    frames(1);
+    EXPECT_EQ((CALL_LOG{"init", "start"}), scene.calls);
+    EXPECT_TRUE(game->eventsEnabled);
+    EXPECT_FALSE(game->initScenePending);
+    frames(2);
+    EXPECT_EQ((CALL_LOG{"init", "start", "loop", "loop"}), scene.calls);
+}
+
+TEST_F(MainLoopTest, LoweredSettleCounterDelaysTheStartWithoutClearing) {
+    RECORDING_SCENE scene;
+    game->setScene(&scene);
+    game->device->startSceneCounter = 1;
+    game->device->clearColor = zeq::COLOR(0, 0, 1, 1);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    frames(2);
+    EXPECT_TRUE(scene.calls.empty());
+    EXPECT_FALSE(game->device->clearEachFrame);
+    EXPECT_TRUE(test_support::pixelNear(test_support::readPixel(5, 5), {255, 0, 0, 255}, 1))
+        << "the last picture stays on screen while the scene settles";
+    frames(1);
+    EXPECT_EQ((CALL_LOG{"init", "start"}), scene.calls);
+    EXPECT_TRUE(test_support::pixelNear(test_support::readPixel(5, 5), {0, 0, 255, 255}, 1));
+}
+
+TEST_F(MainLoopTest, EndedSceneHandsOverToTheNextOne) {
+    RECORDING_SCENE first, second;
+    first.setNextScene(&second);
+    game->setScene(&first);
+    RECORDING_PLUGIN plugin;
+    frames(1);
+    EXPECT_EQ(0, game->addPlugin(&plugin));
+    COLOR_DRAWABLE* own = addDrawable(first.getIdScene(), false, false, zeq::VEC3(0, 0, 1));
+    first.endScene = true;
+    frames(1);
+    EXPECT_EQ("finalize", first.calls.back());
+    EXPECT_TRUE(first.sceneFinalized);
+    EXPECT_FALSE(own->enableRender) << "drawables of an ended scene are disabled";
+    EXPECT_EQ((CALL_LOG{"add " + std::to_string(test_support::glSurfaceWidth()) + "x" +
+                            std::to_string(test_support::glSurfaceHeight()) + " no-env",
+                        "endScene"}),
+              plugin.calls);
+    EXPECT_TRUE(game->lsPlugin.empty());
+    EXPECT_EQ(&second, game->device->currentScene);
+    EXPECT_EQ((CALL_LOG{"enter"}), second.calls);
+    EXPECT_FALSE(game->eventsEnabled);
+    frames(1);
+    EXPECT_EQ((CALL_LOG{"enter", "init", "start"}), second.calls);
+    EXPECT_FALSE(first.endScene) << "the flag of the scene that ended is left to its owner";
+}
+
+TEST_F(MainLoopTest, SceneThatDoesNotGoOnRestarts) {
+    RECORDING_SCENE scene;
+    scene.goNextScene = false;
+    game->setScene(&scene);
+    frames(2);
+    scene.endScene = true;
+    frames(1);
+    EXPECT_EQ((CALL_LOG{"init", "start", "loop", "finalize", "enter"}), scene.calls);
+    EXPECT_FALSE(scene.endScene);
+    frames(1);
+    EXPECT_EQ((CALL_LOG{"init", "start", "loop", "finalize", "enter", "init", "start"}), scene.calls);
+    EXPECT_FALSE(scene.sceneFinalized);
+}
+
+TEST_F(MainLoopTest, LastSceneEndingStopsTheEngine) {
+    RECORDING_SCENE scene;
+    game->setScene(&scene);
+    game->device->clearColor = zeq::COLOR(0, 1, 0, 1);
+    frames(1);
+    scene.endScene = true;
+    frames(1);
+    EXPECT_FALSE(game->device->isRunning);
+    EXPECT_FALSE(game->device->clearEachFrame);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const size_t callsWhenStopped = scene.calls.size();
+    frames(3);
+    EXPECT_EQ(callsWhenStopped, scene.calls.size());
+    EXPECT_TRUE(test_support::pixelNear(test_support::readPixel(3, 3), {255, 0, 0, 255}, 1))
+        << "a stopped engine draws nothing";
+}
+
+TEST_F(MainLoopTest, SceneChangedInsideInitSceneIsTheOneStarted) {
+    RECORDING_SCENE first, replacement;
+    first.onInit = [&] { game->setScene(&replacement); };
+    game->setScene(&first);
+    frames(1);
+    EXPECT_EQ((CALL_LOG{"init"}), first.calls);
+    EXPECT_EQ((CALL_LOG{"start"}), replacement.calls);
+}
+
+TEST_F(MainLoopTest, PhysicsSeesTheForcedRateAfterTheStartAndOnlyItsScene) {
+    RECORDING_SCENE scene;
+    game->setScene(&scene);
+    RECORDING_PHYSICS own(scene.getIdScene()), other(scene.getIdScene() + 1000), disabled(scene.getIdScene());
+    disabled.enabled = false;
+    game->device->addPhysics(&own);
+    game->device->addPhysics(&other);
+    game->device->addPhysics(&disabled);
+    game->device->addPhysics(nullptr);
+    frames(121);
+    // The first step comes in the frame the scene starts, before the rate
+    // is forced; the next 120 read 60 fps whatever the real rate.
+    ASSERT_EQ(121u, own.steps.size());
+    for (size_t i = 1; i < own.steps.size(); ++i) {
+        EXPECT_FLOAT_EQ(60, own.steps[i].fps) << "frame " << i;
+        EXPECT_FLOAT_EQ(1.0f / 60, own.steps[i].delta) << "frame " << i;
+    }
+    EXPECT_TRUE(other.steps.empty());
+    EXPECT_TRUE(disabled.steps.empty());
+    game->device->lsPhysics.clear();
+}
+
+TEST_F(MainLoopTest, FirstFrameMeasuresTheVisibleExtentOfTheView) {
+    RECORDING_SCENE scene;
+    game->setScene(&scene);
+    game->_updateDimFrustum();
+    zeq::VEC3 nearDim, farDim;
+    game->device->getDimFromFrustum(&nearDim, &farDim);
+    // The projection treats 1/tan(55 degrees) as its vertical field of view;
+    // the scan steps by 0.5 from the axis and reports twice the first step
+    // outside.
+    const float fovy = 1 / std::tan(110 * 0.5f * 3.14159265f / 180);
+    const float aspect = game->device->backBufferWidth / game->device->backBufferHeight;
+    auto scanned = [](float halfExtent) { return 2 * (std::floor(halfExtent / 0.5f) + 1) * 0.5f; };
+    const float nearHalfHeight = (50 + 100) * std::tan(fovy / 2);
+    const float farHalfHeight = (980 + 100) * std::tan(fovy / 2);
+    EXPECT_NEAR(scanned(nearHalfHeight), nearDim.y, 1.0f);
+    EXPECT_NEAR(scanned(nearHalfHeight * aspect), nearDim.x, 1.0f);
+    EXPECT_NEAR(scanned(farHalfHeight), farDim.y, 1.0f);
+    EXPECT_NEAR(scanned(farHalfHeight * aspect), farDim.x, 1.0f);
+    EXPECT_EQ(20, nearDim.z) << "the near depth is reported as 20";
+    EXPECT_EQ(980, farDim.z);
+}
+
+TEST_F(MainLoopTest, DegenerateCameraDoesNotHangTheExtentScan) {
+    game->device->camera.position = game->device->camera.focus;
+    game->_updateDimFrustum();
+    zeq::VEC3 nearDim, farDim;
+    game->device->getDimFromFrustum(&nearDim, &farDim);
+    EXPECT_TRUE(std::isfinite(nearDim.x));
+    EXPECT_TRUE(std::isfinite(farDim.y));
+}
+
+TEST_F(MainLoopTest, LoopWithoutDeviceFails) {
+    zeq::DEVICE* device = game->device;
+    game->device = nullptr;
+    EXPECT_EQ(-1, game->loop(nullptr, nullptr));
+    game->device = device;
+}
+
+// The first frame of a process disables every drawable registered before it;
+// each runs in a child process so that it really is the first frame.
+class FirstFrameTest : public MainLoopTest {};
+
+TEST_F(FirstFrameTest, DisablesEarlierDrawablesUntilTheirSceneStarts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RECORDING_SCENE scene;
+            COLOR_DRAWABLE* own = addDrawable(scene.getIdScene(), false, false, zeq::VEC3(0, 0, 1));
+            COLOR_DRAWABLE* other = addDrawable(scene.getIdScene() + 1, false, false, zeq::VEC3(0, 0, 1));
+            game->device->camera.expectedScreen = zeq::VEC2(1, 1);
+            game->setScene(&scene);
+            game->loop(nullptr, nullptr);
+            const bool ok = own->enableRender && !other->enableRender &&
+                            game->device->camera.expectedScreen.x == game->device->backBufferWidth &&
+                            game->device->camera.scaleScreen2d.x == 1;
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
