@@ -74,6 +74,8 @@ void BM_EngineFrame(benchmark::State& state) {
         for (float z : shuffledKeys(n)) drawables.push_back(std::make_unique<IDLE_DRAWABLE>(scene.getIdScene(), z));
         for (auto _ : state) game.loop(nullptr, nullptr);
         if (game.device->count2dVisible != static_cast<int>(n)) state.SkipWithError("drawables were culled");
+        // Unregistering one by one is a linear search each; drop them all at once.
+        game.device->removeObjectByIdSceneScene(scene.getIdScene());
         drawables.clear();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
