@@ -1,0 +1,225 @@
+#include "support/gl-fixture.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace test_support {
+
+namespace {
+
+constexpr EGLint kDefaultSurfaceSize = 64;
+constexpr EGLint kColourChannelBits = 8;
+constexpr EGLint kMinDepthBits = 16;
+constexpr EGLint kGlesClientVersion = 2;
+
+// Mesa gives an OpenGL ES 3.2 context when 2.0 is asked for, and would then
+// accept ES 3 calls that the phones the engine targets reject. Capping the
+// version makes Mesa refuse them as an ES 2.0 driver does. A value already
+// in the environment wins, so a developer can still try another version.
+constexpr const char* kGlesVersionVariable = "MESA_GLES_VERSION_OVERRIDE";
+constexpr const char* kGlesVersion = "2.0";
+
+struct GL_SESSION {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext context = EGL_NO_CONTEXT;
+    // Why the display or config could not be had; kept so that every later
+    // test fails with the same reason instead of retrying.
+    std::string unusable;
+};
+
+GL_SESSION& session() {
+    static GL_SESSION state;
+    return state;
+}
+
+std::string eglFailure(const char* call) {
+    std::ostringstream text;
+    text << call << " failed, eglGetError() = 0x" << std::hex << eglGetError();
+    return text.str();
+}
+
+// Display and config are chosen once; only surface and context are remade.
+std::string openDisplay(GL_SESSION& state) {
+    setenv(kGlesVersionVariable, kGlesVersion, /*overwrite=*/0);
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr) return "eglGetPlatformDisplayEXT is not available (no Mesa EGL?)";
+    state.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (state.display == EGL_NO_DISPLAY)
+        return eglFailure("eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA)");
+    if (!eglInitialize(state.display, nullptr, nullptr)) return eglFailure("eglInitialize");
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return eglFailure("eglBindAPI(EGL_OPENGL_ES_API)");
+    const EGLint configAttributes[] = {
+        EGL_SURFACE_TYPE,   EGL_PBUFFER_BIT,    EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_RED_SIZE,
+        kColourChannelBits, EGL_GREEN_SIZE,     kColourChannelBits,  EGL_BLUE_SIZE,      kColourChannelBits,
+        EGL_ALPHA_SIZE,     kColourChannelBits, EGL_DEPTH_SIZE,      kMinDepthBits,      EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(state.display, configAttributes, &state.config, 1, &count))
+        return eglFailure("eglChooseConfig");
+    if (count == 0) return "no EGL config with a pbuffer, OpenGL ES 2, RGBA8 and a 16-bit depth buffer";
+    return "";
+}
+
+::testing::AssertionResult createSurfaceAndContext(GL_SESSION& state) {
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, kDefaultSurfaceSize, EGL_HEIGHT, kDefaultSurfaceSize,
+                                        EGL_NONE};
+    state.surface = eglCreatePbufferSurface(state.display, state.config, surfaceAttributes);
+    if (state.surface == EGL_NO_SURFACE)
+        return ::testing::AssertionFailure() << eglFailure("eglCreatePbufferSurface");
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, kGlesClientVersion, EGL_NONE};
+    state.context = eglCreateContext(state.display, state.config, EGL_NO_CONTEXT, contextAttributes);
+    if (state.context == EGL_NO_CONTEXT)
+        return ::testing::AssertionFailure() << eglFailure("eglCreateContext");
+    return ::testing::AssertionSuccess();
+}
+
+void destroySurfaceAndContext(GL_SESSION& state) {
+    eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (state.context != EGL_NO_CONTEXT) eglDestroyContext(state.display, state.context);
+    if (state.surface != EGL_NO_SURFACE) eglDestroySurface(state.display, state.surface);
+    state.context = EGL_NO_CONTEXT;
+    state.surface = EGL_NO_SURFACE;
+}
+
+::testing::AssertionResult makeCurrent(GL_SESSION& state) {
+    if (!eglMakeCurrent(state.display, state.surface, state.surface, state.context))
+        return ::testing::AssertionFailure() << eglFailure("eglMakeCurrent");
+    return ::testing::AssertionSuccess();
+}
+
+// Reads outside the pbuffer leave the bytes undefined, and an incomplete
+// framebuffer reads nothing at all: either would compare garbage. An empty
+// region would make every comparison pass, so it is refused too.
+std::string whyUnreadable(int x, int y, int width, int height) {
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT) return "no GL context is current";
+    std::ostringstream why;
+    if (width <= 0 || height <= 0) {
+        why << "empty region " << width << "x" << height;
+        return why.str();
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        why << "the bound framebuffer is incomplete, status 0x" << std::hex << status;
+        return why.str();
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const bool inside = x >= 0 && y >= 0 && x + width <= glSurfaceWidth() && y + height <= glSurfaceHeight();
+    if (bound == 0 && !inside)
+        why << "region (" << x << ", " << y << ") " << width << "x" << height << " is not inside the "
+            << glSurfaceWidth() << "x" << glSurfaceHeight() << " surface";
+    return why.str();
+}
+
+// Fills `pixels` and returns "" or leaves it empty and says why.
+std::string readInto(int x, int y, int width, int height, std::vector<RGBA8>& pixels) {
+    std::string why = whyUnreadable(x, y, width, height);
+    if (!why.empty()) return why;
+    pixels.resize(static_cast<size_t>(width) * height);
+    // Rows of RGBA8 are 4-byte multiples, so the default pack alignment of 4
+    // never pads them and the vector has exactly GL's layout.
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return "";
+}
+
+int channelDistance(RGBA8 a, RGBA8 b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const RGBA8& pixel) {
+    return out << "(" << int(pixel.r) << ", " << int(pixel.g) << ", " << int(pixel.b) << ", " << int(pixel.a)
+               << ")";
+}
+
+::testing::AssertionResult ensureGlContext() {
+    GL_SESSION& state = session();
+    if (!state.unusable.empty()) return ::testing::AssertionFailure() << "no GL context: " << state.unusable;
+    if (state.display == EGL_NO_DISPLAY || state.config == nullptr) {
+        state.unusable = openDisplay(state);
+        if (!state.unusable.empty())
+            return ::testing::AssertionFailure() << "no GL context: " << state.unusable;
+    }
+    if (state.context == EGL_NO_CONTEXT) {
+        ::testing::AssertionResult created = createSurfaceAndContext(state);
+        if (!created) {
+            destroySurfaceAndContext(state);
+            return created;
+        }
+    }
+    return makeCurrent(state);
+}
+
+int glSurfaceWidth() { return kDefaultSurfaceSize; }
+int glSurfaceHeight() { return kDefaultSurfaceSize; }
+
+::testing::AssertionResult loseGlContext() {
+    ::testing::AssertionResult current = ensureGlContext();
+    if (!current) return current;
+    destroySurfaceAndContext(session());
+    return ensureGlContext();
+}
+
+RGBA8 readPixel(int x, int y) {
+    const std::vector<RGBA8> pixels = readRegion(x, y, 1, 1);
+    return pixels.empty() ? RGBA8{} : pixels.front();
+}
+
+std::vector<RGBA8> readRegion(int x, int y, int width, int height) {
+    std::vector<RGBA8> pixels;
+    const std::string why = readInto(x, y, width, height, pixels);
+    if (!why.empty()) ADD_FAILURE() << "cannot read pixels: " << why;
+    return pixels;
+}
+
+::testing::AssertionResult pixelNear(RGBA8 actual, RGBA8 expected, int tolerance) {
+    if (channelDistance(actual, expected) <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "actual " << actual << " differs by more than " << tolerance << " from expected " << expected;
+}
+
+::testing::AssertionResult regionNear(int x, int y, int width, int height, RGBA8 expected, int tolerance) {
+    std::vector<RGBA8> pixels;
+    const std::string why = readInto(x, y, width, height, pixels);
+    if (!why.empty()) return ::testing::AssertionFailure() << "cannot read pixels: " << why;
+    size_t mismatches = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (channelDistance(pixels[i], expected) <= tolerance) continue;
+        if (mismatches == 0) first = i;
+        ++mismatches;
+    }
+    if (mismatches == 0) return ::testing::AssertionSuccess();
+    const int firstX = x + static_cast<int>(first % width);
+    const int firstY = y + static_cast<int>(first / width);
+    return ::testing::AssertionFailure()
+           << mismatches << " of " << pixels.size() << " pixels of region (" << x << ", " << y << ") "
+           << width << "x" << height << " differ by more than " << tolerance << "; first at (" << firstX
+           << ", " << firstY << "): actual " << pixels[first] << ", expected " << expected;
+}
+
+void GL_TEST::SetUp() {
+    ASSERT_TRUE(ensureGlContext());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, glSurfaceWidth(), glSurfaceHeight());
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Errors a previous test left behind are not this test's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+}  // namespace test_support
