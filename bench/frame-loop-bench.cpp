@@ -61,7 +61,10 @@ std::vector<float> shuffledKeys(size_t n) {
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-    test_support::ensureGlContext();
+    if (!test_support::ensureGlContext()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
     const size_t n = static_cast<size_t>(state.range(0));
     {
         BENCH_GAME game;

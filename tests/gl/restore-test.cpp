@@ -86,7 +86,7 @@ TEST_F(RestoreTest, LostContextIsRestoredOverAboutSixtyCallsAndDrawsTheSamePictu
     GLuint oldTexture = 0;
     glGenTextures(1, &oldTexture);
     glBindTexture(GL_TEXTURE_2D, oldTexture);
-    test_support::loseGlContext();
+    ASSERT_TRUE(test_support::loseGlContext());
     ASSERT_FALSE(glIsTexture(oldTexture)) << "the fixture must really have replaced the context";
 
     scene.calls.clear();
@@ -121,7 +121,7 @@ TEST_F(RestoreTest, LostContextIsRestoredOverAboutSixtyCallsAndDrawsTheSamePictu
 }
 
 TEST_F(RestoreTest, WithNothingRegisteredEachListTakesOneCall) {
-    test_support::loseGlContext();
+    ASSERT_TRUE(test_support::loseGlContext());
     scene.calls.clear();
     EXPECT_EQ(7, restoreUntilDone());
     EXPECT_EQ((CALL_LOG{"restore 0", "restore 100"}), scene.calls);
