@@ -129,6 +129,8 @@ PLANE* PlaneTransformArray(PLANE* out, unsigned outStride, const PLANE* in, unsi
 
 // Transforms (x, y, z, 1) and divides by the resulting w.
 VEC3* vec3TransformCoord(VEC3* out, const VEC3* v, MATRIX* m);
+float vec3Dot(const VEC3& a, const VEC3& b);
+VEC3 vec3Cross(const VEC3& a, const VEC3& b);
 
 COLOR colorFromRGB(const unsigned char& r, const unsigned char& g, const unsigned char& b);
 // Packs ARGB into 32 bits and writes the red, green and blue bytes to the outputs.
