@@ -22,15 +22,18 @@ VEC2 wholeUnits(const VEC2& v) { return VEC2(std::round(v.x), std::round(v.y)); 
 
 }  // namespace
 
+// The projection gets the reciprocal tangent of half the angle of view as its
+// vertical field of view, not the angle itself. Every scene's visible extent
+// was tuned against this mapping, so it stays.
+float fovyOfAngleOfView(float angleOfViewDegrees) {
+    return 1 / std::tan(angleOfViewDegrees * 0.5f * degreesToRadians);
+}
+
 void CAMERA::updateCam(bool is3d, float width, float height) {
     if (is3d) {
         const VEC3 eye = roundPosition ? wholeUnits(position) : position;
         const VEC3 target = roundPosition ? wholeUnits(focus) : focus;
-        // The projection gets the reciprocal tangent of half the angle of view
-        // as its vertical field of view, not the angle itself. Every scene's
-        // visible extent was tuned against this mapping, so it stays.
-        const float fovy = 1 / std::tan(angleOfView * 0.5f * degreesToRadians);
-        MatrixPerspectiveFovLH(&matrixPerspective, fovy, width / height, zNear, zFar);
+        MatrixPerspectiveFovLH(&matrixPerspective, fovyOfAngleOfView(angleOfView), width / height, zNear, zFar);
         MatrixLookAtLH(&matrixView, &eye, &target, &up);
         // The camera's rotation alone; inverted, it maps an object's +z onto the
         // view direction, so a quad facing -z faces the camera. Without a view

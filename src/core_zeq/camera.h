@@ -1,14 +1,14 @@
 // The device's camera (3D eye, focus, up, field of view, near and far planes;
 // 2D position and scale) and the view, projection and view-projection
-// matrices built from it; CAMERA_TARGET, a separate camera that overwrites the
-// device camera's view-projection while drawing into a render target.
+// matrices built from it.
 #pragma once
 
 #include "core_zeq/math-library.h"
 
 namespace zeq {
 
-class DEVICE;
+// What the cameras hand to MatrixPerspectiveFovLH as the vertical field of view.
+float fovyOfAngleOfView(float angleOfViewDegrees);
 
 class CAMERA {
 public:
@@ -42,24 +42,6 @@ public:
     void updateCam(bool is3d, float width, float height);
     void updateNormalsRelativeCam();
     void calculateAzimuthFromCamera();
-};
-
-class CAMERA_TARGET {
-public:
-    VEC3 position{0, 0, 0};
-    VEC3 scale{1, 1, 1};
-    VEC3 angle{0, 0, 0};
-    VEC3 focus{0, 0, 0};
-    VEC3 up{0, 1, 0};
-    float zNear = 0.1f;
-    float zFar = 1000;
-    MATRIX matrixOrtho;
-    MATRIX matrixPerspective;
-    MATRIX matrixView;
-
-    CAMERA_TARGET();
-    void enableMode2D(DEVICE* device, float width, float height);
-    void enableMode3D(DEVICE* device, float width, float height);
 };
 
 }  // namespace zeq

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <core_zeq/audio-manager-interface.h>
+#include <core_zeq/camera-target.h>
 #include <core_zeq/camera.h>
 #include <core_zeq/common-device.h>
 #include <core_zeq/core-manager.h>
