@@ -30,6 +30,9 @@ inline constexpr MEMBER kOffset{"offset", "J"};
 inline constexpr MEMBER kLen{"len", "J"};
 inline constexpr const char* kClassFileDescriptor = "java/io/FileDescriptor";
 inline constexpr MEMBER kDescriptor{"descriptor", "I"};
+// Android's java.io.FileDescriptor keeps its number in "descriptor"; a desktop
+// JVM (OpenJDK) names the same field "fd", so a host on one still works.
+inline constexpr MEMBER kDescriptorOpenJdk{"fd", "I"};
 
 // InstanceActivityEngine
 inline constexpr MEMBER kRun{"run", "Z"};
