@@ -135,10 +135,12 @@ public:
         width = height = size;
         glGenFramebuffers(1, &frameBuffer);
         glGenRenderbuffers(1, &depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, size, size);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
         if (complete) {
+            // Without storage the depth attachment is empty, which makes
+            // the frame buffer incomplete.
+            glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, size, size);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
             glGenTextures(1, &texture);
             glBindTexture(GL_TEXTURE_2D, texture);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -101,7 +101,8 @@ TEST_F(MainLoopTest, EndedSceneHandsOverToTheNextOne) {
     EXPECT_FALSE(game->eventsEnabled);
     frames(1);
     EXPECT_EQ((CALL_LOG{"enter", "init", "start"}), second.calls);
-    EXPECT_FALSE(first.endScene) << "the flag of the scene that ended is left to its owner";
+    EXPECT_TRUE(first.endScene) << "only the scene taking over has its flag cleared";
+    EXPECT_FALSE(second.endScene);
 }
 
 TEST_F(MainLoopTest, SceneThatDoesNotGoOnRestarts) {
@@ -167,26 +168,34 @@ TEST_F(MainLoopTest, PhysicsSeesTheForcedRateAfterTheStartAndOnlyItsScene) {
     game->device->lsPhysics.clear();
 }
 
-TEST_F(MainLoopTest, FirstFrameMeasuresTheVisibleExtentOfTheView) {
-    RECORDING_SCENE scene;
-    game->setScene(&scene);
-    game->_updateDimFrustum();
-    zeq::VEC3 nearDim, farDim;
-    game->device->getDimFromFrustum(&nearDim, &farDim);
+TEST_F(MainLoopTest, MeasuresTheVisibleExtentOfTheViewAtTwoDepths) {
     // The projection treats 1/tan(55 degrees) as its vertical field of view;
     // the scan steps by 0.5 from the axis and reports twice the first step
     // outside.
     const float fovy = 1 / std::tan(110 * 0.5f * 3.14159265f / 180);
     const float aspect = game->device->backBufferWidth / game->device->backBufferHeight;
     auto scanned = [](float halfExtent) { return 2 * (std::floor(halfExtent / 0.5f) + 1) * 0.5f; };
-    const float nearHalfHeight = (50 + 100) * std::tan(fovy / 2);
-    const float farHalfHeight = (980 + 100) * std::tan(fovy / 2);
-    EXPECT_NEAR(scanned(nearHalfHeight), nearDim.y, 1.0f);
-    EXPECT_NEAR(scanned(nearHalfHeight * aspect), nearDim.x, 1.0f);
-    EXPECT_NEAR(scanned(farHalfHeight), farDim.y, 1.0f);
-    EXPECT_NEAR(scanned(farHalfHeight * aspect), farDim.x, 1.0f);
-    EXPECT_EQ(20, nearDim.z) << "the near depth is reported as 20";
-    EXPECT_EQ(980, farDim.z);
+    struct CASE {
+        float eyeZ;
+        bool farDepthVisible;
+    };
+    // From the default eye at z = -100 the far depth 980 lies beyond the far
+    // plane (view depth 1000), so nothing is visible there.
+    for (CASE c : {CASE{-100, false}, CASE{-10, true}}) {
+        SCOPED_TRACE(c.eyeZ);
+        game->device->camera.position = zeq::VEC3(0, 0, c.eyeZ);
+        game->_updateDimFrustum();
+        zeq::VEC3 nearDim, farDim;
+        game->device->getDimFromFrustum(&nearDim, &farDim);
+        const float nearHalfHeight = (50 - c.eyeZ) * std::tan(fovy / 2);
+        const float farHalfHeight = (980 - c.eyeZ) * std::tan(fovy / 2);
+        EXPECT_NEAR(scanned(nearHalfHeight), nearDim.y, 1.0f);
+        EXPECT_NEAR(scanned(nearHalfHeight * aspect), nearDim.x, 1.0f);
+        EXPECT_NEAR(c.farDepthVisible ? scanned(farHalfHeight) : 0, farDim.y, 1.0f);
+        EXPECT_NEAR(c.farDepthVisible ? scanned(farHalfHeight * aspect) : 0, farDim.x, 1.0f);
+        EXPECT_EQ(20, nearDim.z) << "the near depth is reported as 20";
+        EXPECT_EQ(980, farDim.z);
+    }
 }
 
 TEST_F(MainLoopTest, DegenerateCameraDoesNotHangTheExtentScan) {
