@@ -25,6 +25,12 @@ constexpr EGLint kGlesClientVersion = 2;
 constexpr const char* kGlesVersionVariable = "MESA_GLES_VERSION_OVERRIDE";
 constexpr const char* kGlesVersion = "2.0";
 
+// Mesa's on-disk shader cache writes from a thread of its own that may still
+// be busy when the process exits, where LeakSanitizer's scan of it crashes;
+// it would also make tests write into the user's home. Tests compile afresh.
+constexpr const char* kShaderCacheVariable = "MESA_SHADER_CACHE_DISABLE";
+constexpr const char* kShaderCacheDisabled = "true";
+
 struct GL_SESSION {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
@@ -49,6 +55,7 @@ std::string eglFailure(const char* call) {
 // Display and config are chosen once; only surface and context are remade.
 std::string openDisplay(GL_SESSION& state) {
     setenv(kGlesVersionVariable, kGlesVersion, /*overwrite=*/0);
+    setenv(kShaderCacheVariable, kShaderCacheDisabled, /*overwrite=*/0);
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) return "eglGetPlatformDisplayEXT is not available (no Mesa EGL?)";
