@@ -70,6 +70,9 @@ void BM_EngineFrame(benchmark::State& state) {
         BENCH_GAME game;
         IDLE_SCENE scene;
         game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+        // Only the process's first frame sets the design size; every run
+        // after it starts from the same one.
+        game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
         game.setScene(&scene);
         game.loop(nullptr, nullptr);
         std::vector<std::unique_ptr<IDLE_DRAWABLE>> drawables;
@@ -98,5 +101,5 @@ void BM_BareCopyAndSort(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCopyAndSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -81,9 +81,18 @@ void setEnableForScene(DEVICE* device, int idScene, bool enable) {
             if (r && r->idScene == idScene) r->enableRender = enable;
 }
 
-void sortFarthestFirst(std::vector<RENDERIZABLE*>& out) {
-    std::sort(out.begin(), out.end(),
-              [](const RENDERIZABLE* a, const RENDERIZABLE* b) { return a->sortKey > b->sortKey; });
+// Sorts the objects just appended to `out` by descending sortKey. The keys
+// are sorted beside their objects rather than read through the pointers, so
+// the sort stays in cache however many objects a frame holds.
+void sortFarthestFirst(std::vector<RENDERIZABLE*>& out, std::vector<std::pair<float, RENDERIZABLE*>>& keyed) {
+    keyed.clear();
+    keyed.reserve(out.size());
+    for (RENDERIZABLE* r : out) keyed.emplace_back(r->sortKey, r);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const std::pair<float, RENDERIZABLE*>& a, const std::pair<float, RENDERIZABLE*>& b) {
+                  return a.first > b.first;
+              });
+    for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
 }
 
 }  // namespace
@@ -217,7 +226,7 @@ void CORE_MANAGER::prepareRender2d(const std::vector<RENDERIZABLE*>& list, std::
         r->sortKey = r->position.z;
         out.push_back(r);
     }
-    sortFarthestFirst(out);
+    sortFarthestFirst(out, sortScratch);
 }
 
 void CORE_MANAGER::prepareRender3d(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out) {
@@ -231,7 +240,7 @@ void CORE_MANAGER::prepareRender3d(const std::vector<RENDERIZABLE*>& list, std::
         r->sortKey = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         out.push_back(r);
     }
-    sortFarthestFirst(out);
+    sortFarthestFirst(out, sortScratch);
 }
 
 void CORE_MANAGER::render() {

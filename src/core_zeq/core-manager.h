@@ -9,6 +9,7 @@
 
 #include <list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "core_zeq/events.h"
@@ -88,6 +89,8 @@ public:
     void _updateDimFrustum();
 
 private:
+    std::vector<std::pair<float, RENDERIZABLE*>> sortScratch;  // reused every frame
+
     SCENE* sceneAcceptingInput() const;
     void restoreNextBatch();
     void clearForRestore();

@@ -120,8 +120,9 @@ void RENDERIZABLE::updateAABB() {
         physics->getBounds(&w, &h);
         const float hx = w / 2 * scale.x;
         const float hy = h / 2 * scale.y;
-        const float c = std::cos(angle.z);
-        const float s = std::sin(angle.z);
+        // Most 2D objects are never rotated; skip the trigonometry for them.
+        const float c = angle.z == 0 ? 1.0f : std::cos(angle.z);
+        const float s = angle.z == 0 ? 0.0f : std::sin(angle.z);
         aabb.x = 2 * std::max(std::fabs(hx * c - hy * s), std::fabs(hx * c + hy * s));
         aabb.y = 2 * std::max(std::fabs(hx * s - hy * c), std::fabs(hx * s + hy * c));
         return;
