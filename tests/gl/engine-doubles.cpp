@@ -44,4 +44,13 @@ bool COLOR_DRAWABLE::onRestoreDevice() {
     return restoreSucceeds;
 }
 
+void ENGINE_TEST::SetUp() {
+    GL_TEST::SetUp();
+    game = std::make_unique<TEST_GAME>();
+    game->initGl(glSurfaceWidth(), glSurfaceHeight());
+    // The first frame of the process sets the design size; tests later in the
+    // same process start from the same one.
+    game->device->camera.expectedScreen = zeq::VEC2(game->device->backBufferWidth, game->device->backBufferHeight);
+}
+
 }  // namespace test_support

@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core_zeq/plugin.h"
 #include "core_zeq/renderizable.h"
 #include "core_zeq/scene.h"
+#include "support/gl-fixture.h"
 
 namespace test_support {
 
@@ -129,6 +131,16 @@ public:
     bool render() override;
     bool onRestoreDevice() override;
     void onStop() override { ++stopCount; }
+};
+
+// A fresh engine (and so a fresh device) per test on the shared GL context,
+// initialised at the surface size with the design size equal to it.
+class ENGINE_TEST : public GL_TEST {
+protected:
+    void SetUp() override;
+    void TearDown() override { game.reset(); }
+
+    std::unique_ptr<TEST_GAME> game;
 };
 
 }  // namespace test_support

@@ -23,22 +23,17 @@ const zeq::COLOR kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1), kWhite
 const RGBA8 kRedPixel{255, 0, 0, 255}, kGreenPixel{0, 255, 0, 255}, kBluePixel{0, 0, 255, 255},
     kWhitePixel{255, 255, 255, 255};
 
-class FrameRenderTest : public test_support::GL_TEST {
+class FrameRenderTest : public test_support::ENGINE_TEST {
 protected:
     void SetUp() override {
-        GL_TEST::SetUp();
-        game = std::make_unique<TEST_GAME>();
-        game->initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
-        game->device->camera.expectedScreen =
-            zeq::VEC2(game->device->backBufferWidth, game->device->backBufferHeight);
+        ENGINE_TEST::SetUp();
         game->setScene(&scene);
         ASSERT_EQ(0, game->loop(nullptr, nullptr));  // the scene starts
     }
     void TearDown() override {
         targets.clear();
         drawables.clear();
-        game.reset();
-        GL_TEST::TearDown();
+        ENGINE_TEST::TearDown();
     }
 
     COLOR_DRAWABLE* add(bool is3d, bool is2dScreen, zeq::COLOR color, PIXEL_RECT rect, const char* name,
@@ -53,7 +48,6 @@ protected:
     }
 
     RECORDING_SCENE scene;
-    std::unique_ptr<TEST_GAME> game;
     CALL_LOG drawOrder;
     std::vector<std::unique_ptr<COLOR_DRAWABLE>> drawables;
     std::vector<std::unique_ptr<zeq::RENDERIZABLE_TO_TARGET>> targets;

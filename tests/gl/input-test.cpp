@@ -13,17 +13,14 @@ using test_support::CALL_LOG;
 using test_support::RECORDING_SCENE;
 using test_support::TEST_GAME;
 
-class InputTest : public test_support::GL_TEST {
+class InputTest : public test_support::ENGINE_TEST {
 protected:
     void SetUp() override {
-        GL_TEST::SetUp();
-        game = std::make_unique<TEST_GAME>();
-        game->initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+        ENGINE_TEST::SetUp();
         game->setScene(&scene);
     }
     void TearDown() override {
-        game.reset();
-        GL_TEST::TearDown();
+        ENGINE_TEST::TearDown();
     }
     void startScene() { ASSERT_EQ(0, game->loop(nullptr, nullptr)); }
 
@@ -46,7 +43,6 @@ protected:
     }
 
     RECORDING_SCENE scene;
-    std::unique_ptr<TEST_GAME> game;
 };
 
 TEST_F(InputTest, InputBeforeTheSceneStartsIsDropped) {

@@ -17,21 +17,14 @@ using test_support::RECORDING_PLUGIN;
 using test_support::RECORDING_SCENE;
 using test_support::TEST_GAME;
 
-class MainLoopTest : public test_support::GL_TEST {
+class MainLoopTest : public test_support::ENGINE_TEST {
 protected:
     void SetUp() override {
-        GL_TEST::SetUp();
-        game = std::make_unique<TEST_GAME>();
-        game->initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
-        // The first frame of the process sets this; later tests in the same
-        // process start from the same design size.
-        game->device->camera.expectedScreen =
-            zeq::VEC2(game->device->backBufferWidth, game->device->backBufferHeight);
+        ENGINE_TEST::SetUp();
     }
     void TearDown() override {
         drawables.clear();
-        game.reset();
-        GL_TEST::TearDown();
+        ENGINE_TEST::TearDown();
     }
 
     void frames(int n) {
@@ -45,7 +38,6 @@ protected:
         return drawables.back().get();
     }
 
-    std::unique_ptr<TEST_GAME> game;
     CALL_LOG drawOrder;
     std::vector<std::unique_ptr<COLOR_DRAWABLE>> drawables;
 };

@@ -18,22 +18,17 @@ using test_support::TEST_GAME;
 
 constexpr int kPerList = 40;
 
-class RestoreTest : public test_support::GL_TEST {
+class RestoreTest : public test_support::ENGINE_TEST {
 protected:
     void SetUp() override {
-        GL_TEST::SetUp();
-        game = std::make_unique<TEST_GAME>();
-        game->initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
-        game->device->camera.expectedScreen =
-            zeq::VEC2(game->device->backBufferWidth, game->device->backBufferHeight);
+        ENGINE_TEST::SetUp();
         game->device->clearColor = zeq::COLOR(0.2f, 0.2f, 0.2f, 1);
         game->setScene(&scene);
         ASSERT_EQ(0, game->loop(nullptr, nullptr));
     }
     void TearDown() override {
         drawables.clear();
-        game.reset();
-        GL_TEST::TearDown();
+        ENGINE_TEST::TearDown();
     }
 
     // Objects in all three lists, each painting its own strip of the screen.
@@ -67,7 +62,6 @@ protected:
     }
 
     RECORDING_SCENE scene;
-    std::unique_ptr<TEST_GAME> game;
     std::vector<std::unique_ptr<COLOR_DRAWABLE>> drawables;
 };
 
