@@ -148,7 +148,10 @@ DYNAMIC_VAR* RENDERIZABLE::getDynamicVar(const char* name) {
 }
 
 void RENDERIZABLE::setDynamicVar(const char* name, DYNAMIC_VAR* var) {
-    lsDynamicVar[name ? name : ""].reset(var);
+    std::unique_ptr<DYNAMIC_VAR>& stored = lsDynamicVar[name ? name : ""];
+    // A script may store again the value it just read; deleting the old
+    // value would then leave the new one dangling.
+    if (stored.get() != var) stored.reset(var);
 }
 
 bool RENDERIZABLE::clone(RENDERIZABLE* other) const {
