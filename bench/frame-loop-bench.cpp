@@ -14,6 +14,7 @@
 #include "core_zeq/renderizable.h"
 #include "core_zeq/scene.h"
 #include "support/gl-fixture.h"
+#include "support/stub-drawable.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ public:
 };
 
 // A sprite-sized box that is always on screen and draws nothing.
-class IDLE_DRAWABLE : public zeq::RENDERIZABLE {
+class IDLE_DRAWABLE : public test_support::STUB_DRAWABLE<zeq::RENDERIZABLE> {
 public:
     zeq::INFO_PHYSICS shapes;
-    IDLE_DRAWABLE(int idScene, float z) : RENDERIZABLE(idScene, zeq::TYPE_CLASS_SPRITE, false, false) {
+    IDLE_DRAWABLE(int idScene, float z) : STUB_DRAWABLE(idScene, zeq::TYPE_CLASS_SPRITE, false, false) {
         position = zeq::VEC3(0, 0, z);
         auto box = std::make_unique<zeq::CUBE>();
         box->halfDim = zeq::VEC3(8, 8, 0);
@@ -43,14 +44,8 @@ public:
     }
     ~IDLE_DRAWABLE() override { zeq::DEVICE::getInstance()->removeRenderizable(this); }
     zeq::INFO_PHYSICS* getInfoPhysics() const override { return const_cast<zeq::INFO_PHYSICS*>(&shapes); }
-    zeq::MESH_ZEQ* getMesh() const override { return nullptr; }
-    bool isLoaded() const override { return true; }
-    zeq::FX* getFx() const override { return nullptr; }
-    zeq::ANIMATION_MANAGER* getAnimationManager() override { return nullptr; }
     bool isOnFrustum() override { return zeq::IS_ON_FRUSTUM(this).isOnFrustum(is3d, is2dScreen); }
     bool render() override { return false; }
-    bool onRestoreDevice() override { return true; }
-    void onStop() override {}
 };
 
 std::vector<float> shuffledKeys(size_t n) {

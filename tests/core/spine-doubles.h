@@ -15,6 +15,7 @@
 #include "core_zeq/dynamic-var.h"
 #include "core_zeq/physics.h"
 #include "core_zeq/renderizable.h"
+#include "support/stub-drawable.h"
 #include "core_zeq/scene.h"
 
 namespace spine_test {
@@ -60,24 +61,15 @@ public:
     void onStop() override {}
 };
 
-class TEST_TARGET : public zeq::RENDERIZABLE_TO_TARGET {
+class TEST_TARGET : public test_support::STUB_DRAWABLE<zeq::RENDERIZABLE_TO_TARGET> {
 public:
     std::vector<zeq::RENDERIZABLE*> removed;
 
     explicit TEST_TARGET(const zeq::SCENE* scene)
-        : RENDERIZABLE_TO_TARGET(scene, zeq::TYPE_CLASS_RENDER_TO_TEXTURE, false, false) {}
+        : STUB_DRAWABLE(scene, zeq::TYPE_CLASS_RENDER_TO_TEXTURE, false, false) {}
 
     bool render2Texture() override { return true; }
     void removeFromRender2Texture(zeq::RENDERIZABLE* object) override { removed.push_back(object); }
-    zeq::INFO_PHYSICS* getInfoPhysics() const override { return nullptr; }
-    zeq::MESH_ZEQ* getMesh() const override { return nullptr; }
-    bool isLoaded() const override { return true; }
-    zeq::FX* getFx() const override { return nullptr; }
-    zeq::ANIMATION_MANAGER* getAnimationManager() override { return nullptr; }
-    bool isOnFrustum() override { return true; }
-    bool render() override { return true; }
-    bool onRestoreDevice() override { return true; }
-    void onStop() override {}
 };
 
 // Records every notice and, for removeObjectByIdScene, how many objects the

@@ -14,7 +14,7 @@ size_t RECORDING_SCENE::count(const std::string& call) const {
 
 COLOR_DRAWABLE::COLOR_DRAWABLE(int idScene, bool is3d, bool is2dScreen, zeq::COLOR color_, PIXEL_RECT rect_,
                                std::string name_, CALL_LOG* drawOrder_, zeq::VEC3 position_)
-    : RENDERIZABLE(idScene, zeq::TYPE_CLASS_SPRITE, is3d, is2dScreen), color(color_), rect(rect_),
+    : STUB_DRAWABLE(idScene, zeq::TYPE_CLASS_SPRITE, is3d, is2dScreen), color(color_), rect(rect_),
       name(std::move(name_)), drawOrder(drawOrder_) {
     position = position_;
     auto box = std::make_unique<zeq::CUBE>();

@@ -18,6 +18,7 @@
 #include "core_zeq/renderizable.h"
 #include "core_zeq/scene.h"
 #include "support/gl-fixture.h"
+#include "support/stub-drawable.h"
 
 namespace test_support {
 
@@ -107,7 +108,7 @@ struct PIXEL_RECT {
 
 // Registers itself like every drawable; render() clears its rectangle to its
 // colour and appends its name to `drawOrder`.
-class COLOR_DRAWABLE : public zeq::RENDERIZABLE {
+class COLOR_DRAWABLE : public STUB_DRAWABLE<zeq::RENDERIZABLE> {
 public:
     zeq::COLOR color;
     PIXEL_RECT rect;
@@ -123,10 +124,6 @@ public:
     ~COLOR_DRAWABLE() override;
 
     zeq::INFO_PHYSICS* getInfoPhysics() const override { return const_cast<zeq::INFO_PHYSICS*>(&shapes); }
-    zeq::MESH_ZEQ* getMesh() const override { return nullptr; }
-    bool isLoaded() const override { return true; }
-    zeq::FX* getFx() const override { return nullptr; }
-    zeq::ANIMATION_MANAGER* getAnimationManager() override { return nullptr; }
     bool isOnFrustum() override;
     bool render() override;
     bool onRestoreDevice() override;

@@ -7,6 +7,7 @@
 
 #include "engine-doubles.h"
 #include "support/gl-fixture.h"
+#include "support/stub-drawable.h"
 
 namespace {
 
@@ -119,13 +120,13 @@ TEST_F(FrameRenderTest, NoClearWhenTheHostTurnsItOff) {
 
 // A render target with a real frame buffer, colour texture and depth buffer;
 // render2Texture paints its whole texture.
-class COLOR_TARGET : public zeq::RENDERIZABLE_TO_TARGET {
+class COLOR_TARGET : public test_support::STUB_DRAWABLE<zeq::RENDERIZABLE_TO_TARGET> {
 public:
     zeq::COLOR paint;
     bool succeeds = true;
     int drawn = 0;
     COLOR_TARGET(const zeq::SCENE* scene, int size, zeq::COLOR paint_, bool complete)
-        : RENDERIZABLE_TO_TARGET(scene, zeq::TYPE_CLASS_RENDER_TO_TEXTURE, false, false), paint(paint_) {
+        : STUB_DRAWABLE(scene, zeq::TYPE_CLASS_RENDER_TO_TEXTURE, false, false), paint(paint_) {
         width = height = size;
         glGenFramebuffers(1, &frameBuffer);
         glGenRenderbuffers(1, &depthBuffer);
@@ -153,15 +154,6 @@ public:
         return succeeds;
     }
     void removeFromRender2Texture(zeq::RENDERIZABLE*) override {}
-    zeq::INFO_PHYSICS* getInfoPhysics() const override { return nullptr; }
-    zeq::MESH_ZEQ* getMesh() const override { return nullptr; }
-    bool isLoaded() const override { return true; }
-    zeq::FX* getFx() const override { return nullptr; }
-    zeq::ANIMATION_MANAGER* getAnimationManager() override { return nullptr; }
-    bool isOnFrustum() override { return true; }
-    bool render() override { return false; }
-    bool onRestoreDevice() override { return true; }
-    void onStop() override {}
 
     RGBA8 texel(int x, int y) {
         glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
