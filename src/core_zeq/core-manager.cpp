@@ -81,20 +81,6 @@ void setEnableForScene(DEVICE* device, int idScene, bool enable) {
             if (r && r->idScene == idScene) r->enableRender = enable;
 }
 
-// Sorts the objects just appended to `out` by descending sortKey. The keys
-// are sorted beside their objects rather than read through the pointers, so
-// the sort stays in cache however many objects a frame holds.
-void sortFarthestFirst(std::vector<RENDERIZABLE*>& out, std::vector<std::pair<float, RENDERIZABLE*>>& keyed) {
-    keyed.clear();
-    keyed.reserve(out.size());
-    for (RENDERIZABLE* r : out) keyed.emplace_back(r->sortKey, r);
-    std::sort(keyed.begin(), keyed.end(),
-              [](const std::pair<float, RENDERIZABLE*>& a, const std::pair<float, RENDERIZABLE*>& b) {
-                  return a.first > b.first;
-              });
-    for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
-}
-
 }  // namespace
 
 CORE_MANAGER::CORE_MANAGER() : device(DEVICE::getInstance()) {}
@@ -217,30 +203,40 @@ void CORE_MANAGER::logic() {
     if (device->currentScene) device->currentScene->startScene();
 }
 
-void CORE_MANAGER::prepareRender2d(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out) {
+// Keeps the visible objects of `list`, keyed by `keyOf`, and appends them
+// to `out` by descending key. The keys are sorted beside their objects rather
+// than read through the pointers, so the sort stays in cache however many
+// objects a frame holds.
+template <typename KEY_OF>
+void CORE_MANAGER::prepareRender(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out,
+                                 KEY_OF keyOf) {
+    sortScratch.clear();
     for (RENDERIZABLE* r : list) {
         if (r == nullptr) continue;
         r->updateAABB();
         r->isRender = !r->isRender2Texture && r->enableRender && (r->alwaysRenderize || r->isOnFrustum());
         if (!r->isRender) continue;
-        r->sortKey = r->position.z;
-        out.push_back(r);
+        r->sortKey = keyOf(r);
+        sortScratch.emplace_back(r->sortKey, r);
     }
-    sortFarthestFirst(out, sortScratch);
+    std::sort(sortScratch.begin(), sortScratch.end(),
+              [](const std::pair<float, RENDERIZABLE*>& a, const std::pair<float, RENDERIZABLE*>& b) {
+                  return a.first > b.first;
+              });
+    out.reserve(out.size() + sortScratch.size());
+    for (const auto& keyed : sortScratch) out.push_back(keyed.second);
+}
+
+void CORE_MANAGER::prepareRender2d(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out) {
+    prepareRender(list, out, [](const RENDERIZABLE* r) { return r->position.z; });
 }
 
 void CORE_MANAGER::prepareRender3d(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out) {
     const VEC3 eye = device->camera.position;
-    for (RENDERIZABLE* r : list) {
-        if (r == nullptr) continue;
-        r->updateAABB();
-        r->isRender = !r->isRender2Texture && r->enableRender && (r->alwaysRenderize || r->isOnFrustum());
-        if (!r->isRender) continue;
+    prepareRender(list, out, [eye](const RENDERIZABLE* r) {
         const VEC3 d = r->position - eye;
-        r->sortKey = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        out.push_back(r);
-    }
-    sortFarthestFirst(out, sortScratch);
+        return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    });
 }
 
 void CORE_MANAGER::render() {

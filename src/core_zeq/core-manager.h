@@ -91,6 +91,8 @@ public:
 private:
     std::vector<std::pair<float, RENDERIZABLE*>> sortScratch;  // reused every frame
 
+    template <typename KEY_OF>
+    void prepareRender(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out, KEY_OF keyOf);
     SCENE* sceneAcceptingInput() const;
     void restoreNextBatch();
     void clearForRestore();

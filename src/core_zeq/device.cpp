@@ -263,8 +263,9 @@ bool DEVICE::isRectangleScreen2dOnScreen2D_scaled(float x, float y, float w, flo
 }
 
 bool DEVICE::isRectangleWorld2dOnScreen2D_scaled(float x, float y, float w, float h) const {
-    const float hw = backBufferWidth / camera.scale2d.x / 2;
-    const float hh = backBufferHeight / camera.scale2d.y / 2;
+    // Halving is exact, so one division gives the same value as two.
+    const float hw = backBufferWidth / (2 * camera.scale2d.x);
+    const float hh = backBufferHeight / (2 * camera.scale2d.y);
     const float cx = (camera.position2d.x + (hw * camera.scaleScreen2d.x - backBufferWidth / 2)) * invScale2d.x;
     const float cy = (camera.position2d.y - (hh * camera.scaleScreen2d.y - backBufferHeight / 2)) * invScale2d.y;
     return std::fabs(x - cx) <= w / 2 + hw && std::fabs(y - cy) <= h / 2 + hh;
