@@ -11,6 +11,7 @@
 #include <core_zeq/events.h>
 #include <core_zeq/file-util.h>
 #include <core_zeq/frustum.h>
+#include <core_zeq/image-resource.h>
 #include <core_zeq/log-util.h>
 #include <core_zeq/math-library.h>
 #include <core_zeq/order-render.h>
@@ -24,3 +25,5 @@
 #include <core_zeq/shader-cfg-loader.h>
 #include <core_zeq/shader.h>
 #include <core_zeq/time-control.h>
+#include <core_zeq/utilities.h>
+#include <core_zeq/vigenere.h>

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 
 #include "core_zeq/device.h"
 #include "core_zeq/physics.h"
 #include "core_zeq/scene.h"
+#include "core_zeq/utilities.h"
 
 namespace zeq {
 
@@ -118,13 +118,9 @@ void RENDERIZABLE::updateAABB() {
     if (!is3d) {
         float w = 0, h = 0;
         physics->getBounds(&w, &h);
-        const float hx = w / 2 * scale.x;
-        const float hy = h / 2 * scale.y;
-        // Most 2D objects are never rotated; skip the trigonometry for them.
-        const float c = angle.z == 0 ? 1.0f : std::cos(angle.z);
-        const float s = angle.z == 0 ? 0.0f : std::sin(angle.z);
-        aabb.x = 2 * std::max(std::fabs(hx * c - hy * s), std::fabs(hx * c + hy * s));
-        aabb.y = 2 * std::max(std::fabs(hx * s - hy * c), std::fabs(hx * s + hy * c));
+        // getAABB skips the trigonometry for the unrotated objects most 2D scenes hold.
+        const float halfSize[] = {w / 2 * scale.x, h / 2 * scale.y};
+        util::getAABB(halfSize, angle.z, &aabb.x, &aabb.y);
         return;
     }
     float w = 0, h = 0, d = 0;
