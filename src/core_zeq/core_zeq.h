@@ -1,10 +1,12 @@
 // Umbrella header: everything a host needs, as #include <core_zeq/core_zeq.h>.
 #pragma once
 
+#include <core_zeq/asset-header.h>
 #include <core_zeq/audio-manager-interface.h>
 #include <core_zeq/camera-target.h>
 #include <core_zeq/camera.h>
 #include <core_zeq/common-device.h>
+#include <core_zeq/compression.h>
 #include <core_zeq/core-manager.h>
 #include <core_zeq/device.h>
 #include <core_zeq/dynamic-var.h>
@@ -25,5 +27,6 @@
 #include <core_zeq/shader-cfg-loader.h>
 #include <core_zeq/shader.h>
 #include <core_zeq/time-control.h>
+#include <core_zeq/uber-image.h>
 #include <core_zeq/utilities.h>
 #include <core_zeq/vigenere.h>
