@@ -25,6 +25,8 @@
 #include <core_zeq/renderizable.h>
 #include <core_zeq/scene.h>
 #include <core_zeq/shader-cfg-loader.h>
+#include <core_zeq/shader-library.h>
+#include <core_zeq/shader-var-type.h>
 #include <core_zeq/shader.h>
 #include <core_zeq/time-control.h>
 #include <core_zeq/uber-image.h>
