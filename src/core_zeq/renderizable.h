@@ -11,6 +11,7 @@
 #include "core_zeq/common-device.h"
 #include "core_zeq/dynamic-var.h"
 #include "core_zeq/math-library.h"
+#include "core_zeq/render-state.h"
 
 namespace zeq {
 
@@ -58,6 +59,7 @@ public:
     std::map<std::string, std::unique_ptr<DYNAMIC_VAR>> lsDynamicVar;
     bool isRender2Texture = false;
     void* userData = nullptr;
+    RENDER_STATE renderState;
     std::string fileName;
     float sortKey = 0;
 
