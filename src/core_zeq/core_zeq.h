@@ -5,6 +5,7 @@
 #include <core_zeq/audio-manager-interface.h>
 #include <core_zeq/camera-target.h>
 #include <core_zeq/camera.h>
+#include <core_zeq/cfg-from-memory.h>
 #include <core_zeq/common-device.h>
 #include <core_zeq/compression.h>
 #include <core_zeq/core-manager.h>
@@ -26,6 +27,7 @@
 #include <core_zeq/renderizable.h>
 #include <core_zeq/scene.h>
 #include <core_zeq/shader-cfg-loader.h>
+#include <core_zeq/shader-cfg.h>
 #include <core_zeq/shader-library.h>
 #include <core_zeq/shader-var-type.h>
 #include <core_zeq/shader.h>

@@ -111,21 +111,33 @@ STAGE_TEXTURE patternTexture(int width, int height, int seed) {
     return texture;
 }
 
-::testing::AssertionResult renderStage(const char* fragmentSource, const std::vector<STAGE_UNIFORM>& uniforms,
-                                       const STAGE_TEXTURE& texture0, const STAGE_TEXTURE* texture1,
-                                       std::vector<RGBA8>& out) {
+namespace {
+
+struct GEOMETRY {
+    const float* positions;  // x, y, z a vertex
+    const float* uvs;        // u, v a vertex
+    int vertices;
+};
+
+// Links the two stages, sets an identity "mvpMatrix" and the uniforms, binds
+// the textures, draws the triangles onto a width x height viewport of
+// framebuffer 0 cleared to transparent black, and reads that viewport back.
+::testing::AssertionResult drawStages(const char* vertexSource, const char* fragmentSource,
+                                      const std::vector<STAGE_UNIFORM>& uniforms, const STAGE_TEXTURE& texture0,
+                                      const STAGE_TEXTURE* texture1, const GEOMETRY& geometry, int width,
+                                      int height, std::vector<RGBA8>& out) {
     ::testing::AssertionResult context = ensureGlContext();
     if (!context) return context;
-    if (texture0.width > glSurfaceWidth() || texture0.height > glSurfaceHeight())
-        return ::testing::AssertionFailure() << "texture larger than the surface";
+    if (width > glSurfaceWidth() || height > glSurfaceHeight())
+        return ::testing::AssertionFailure() << "drawing larger than the surface";
     GLuint program = 0;
-    ::testing::AssertionResult linked = link(kDefaultVertex, fragmentSource, program);
+    ::testing::AssertionResult linked = link(vertexSource, fragmentSource, program);
     if (!linked) return linked;
 
     const GLuint name0 = uploadTexture(texture0);
     const GLuint name1 = texture1 ? uploadTexture(*texture1) : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, texture0.width, texture0.height);
+    glViewport(0, 0, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -146,20 +158,17 @@ STAGE_TEXTURE patternTexture(int width, int height, int seed) {
         glActiveTexture(GL_TEXTURE0);
     }
 
-    // Two triangles over the whole viewport, texture coordinates 0 to 1.
-    static const float positions[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
-    static const float uvs[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     const GLint position = glGetAttribLocation(program, "aPosition");
     const GLint uv = glGetAttribLocation(program, "aTextCoord");
     glEnableVertexAttribArray(position);
-    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 0, geometry.positions);
     if (uv >= 0) {
         glEnableVertexAttribArray(uv);
-        glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, 0, uvs);
+        glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, 0, geometry.uvs);
     }
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    out = readRegion(0, 0, texture0.width, texture0.height);
+    glDrawArrays(GL_TRIANGLES, 0, geometry.vertices);
+    out = readRegion(0, 0, width, height);
 
     glDisableVertexAttribArray(position);
     if (uv >= 0) glDisableVertexAttribArray(uv);
@@ -170,6 +179,29 @@ STAGE_TEXTURE patternTexture(int width, int height, int seed) {
     glEnable(GL_BLEND);
     if (glGetError() != GL_NO_ERROR) return ::testing::AssertionFailure() << "GL error while drawing the stage";
     return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+::testing::AssertionResult renderStage(const char* fragmentSource, const std::vector<STAGE_UNIFORM>& uniforms,
+                                       const STAGE_TEXTURE& texture0, const STAGE_TEXTURE* texture1,
+                                       std::vector<RGBA8>& out) {
+    // Two triangles over the whole viewport, texture coordinates 0 to 1.
+    static const float positions[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
+    static const float uvs[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    return drawStages(kDefaultVertex, fragmentSource, uniforms, texture0, texture1, {positions, uvs, 6},
+                      texture0.width, texture0.height, out);
+}
+
+::testing::AssertionResult renderVertexStage(const char* vertexSource, const std::vector<STAGE_UNIFORM>& uniforms,
+                                             const std::vector<float>& positions, const std::vector<float>& uvs,
+                                             const STAGE_TEXTURE& texture, std::vector<RGBA8>& out) {
+    const size_t vertices = positions.size() / 3;
+    if (positions.size() != vertices * 3 || uvs.size() != vertices * 2)
+        return ::testing::AssertionFailure() << "positions need 3 floats and uvs 2 floats a vertex";
+    return drawStages(vertexSource, kDefaultFragment, uniforms, texture, nullptr,
+                      {positions.data(), uvs.data(), static_cast<int>(vertices)}, glSurfaceWidth(),
+                      glSurfaceHeight(), out);
 }
 
 ::testing::AssertionResult activeUniforms(const char* source, bool isVertexStage, std::vector<std::string>& names) {

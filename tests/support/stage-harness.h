@@ -1,6 +1,7 @@
 // Draws one pixel stage of the shader library over a small known texture on
 // the GL fixture's context and reads the result back, so that a test can
-// compare every output pixel with a CPU reference of the stage's effect.
+// compare every output pixel with a CPU reference of the stage's effect;
+// likewise draws given triangles through one vertex stage.
 //
 // The stage is drawn with the engine's default vertex stage onto a viewport
 // the size of the texture, so output pixel (i, j) is shaded at the texture
@@ -42,6 +43,15 @@ STAGE_TEXTURE patternTexture(int width, int height, int seed);
 ::testing::AssertionResult renderStage(const char* fragmentSource, const std::vector<STAGE_UNIFORM>& uniforms,
                                        const STAGE_TEXTURE& texture0, const STAGE_TEXTURE* texture1,
                                        std::vector<RGBA8>& out);
+
+// Compiles `vertexSource` with the default fragment stage, sets an identity
+// "mvpMatrix" and the uniforms, draws `positions` (x, y, z a vertex, taken
+// three vertices a triangle) with `uvs` (u, v a vertex) and `texture` on
+// "sample0" over the whole surface, and reads the whole surface into `out`
+// (glSurfaceWidth() x glSurfaceHeight(), bottom row first).
+::testing::AssertionResult renderVertexStage(const char* vertexSource, const std::vector<STAGE_UNIFORM>& uniforms,
+                                             const std::vector<float>& positions, const std::vector<float>& uvs,
+                                             const STAGE_TEXTURE& texture, std::vector<RGBA8>& out);
 
 // Names of the active uniforms of the program linked from the default vertex
 // stage and `fragmentSource` (or a vertex stage with the default fragment

@@ -1,0 +1,127 @@
+#include "core_zeq/cfg-from-memory.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "core_zeq/log-util.h"
+
+namespace zeq {
+
+namespace {
+
+constexpr char kSeparator = '=';
+constexpr char kLineEnd = '\n';
+constexpr const char* kBlanks = " \t";  // what surrounds keys and values
+
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Leading and trailing spaces and tabs removed.
+std::string trimBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool CFG_FROM_MEMORY::parserCFGFromMemory(const char* text, char commentChar) {
+    if (text == nullptr) return log_util::fail(__LINE__, __FILE__, "configuration text is null");
+    const std::string all(text);
+    unsigned lineNumber = 0;
+    size_t start = 0;
+    while (start <= all.size()) {
+        const size_t end = std::min(all.find(kLineEnd, start), all.size());
+        std::string line = all.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        removeComment(line, commentChar);
+        // A carriage return of a CR-LF text would otherwise end up in a value.
+        std::replace_if(line.begin(), line.end(), isLineBreak, ' ');
+        if (onlyWhitespace(line)) continue;
+        if (!parseLine(line, lineNumber))
+            return log_util::fail(__LINE__, __FILE__, "configuration line %u is not 'key = value': '%s'", lineNumber,
+                                  line.c_str());
+    }
+    return true;
+}
+
+const char* CFG_FROM_MEMORY::getValue(const char* key, const char* defaultValue) const {
+    if (key == nullptr) return defaultValue;
+    const auto found = contents.find(key);
+    return found == contents.end() ? defaultValue : found->second.c_str();
+}
+
+int CFG_FROM_MEMORY::getValue(const char* key, int defaultValue) const {
+    const char* value = getValue(key, static_cast<const char*>(nullptr));
+    if (value == nullptr) return defaultValue;
+    // strtol rather than atoi: a value past the range of int is clamped, not undefined.
+    const long number = std::strtol(value, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
+}
+
+float CFG_FROM_MEMORY::getValue(const char* key, float defaultValue) const {
+    const char* value = getValue(key, static_cast<const char*>(nullptr));
+    return value == nullptr ? defaultValue : std::strtof(value, nullptr);
+}
+
+double CFG_FROM_MEMORY::getValue(const char* key, double defaultValue) const {
+    const char* value = getValue(key, static_cast<const char*>(nullptr));
+    return value == nullptr ? defaultValue : std::strtod(value, nullptr);
+}
+
+bool CFG_FROM_MEMORY::keyExists(const std::string& key) const { return contents.count(key) != 0; }
+
+void CFG_FROM_MEMORY::clearContents() { contents.clear(); }
+
+void CFG_FROM_MEMORY::removeComment(std::string& line, char commentChar) const {
+    const size_t comment = line.find(commentChar);
+    if (comment != std::string::npos) line.erase(comment);
+}
+
+bool CFG_FROM_MEMORY::onlyWhitespace(const std::string& line) const {
+    return line.find_first_not_of(' ') == std::string::npos;
+}
+
+bool CFG_FROM_MEMORY::validLine(const std::string& line) const {
+    const size_t first = line.find_first_not_of(kBlanks);
+    if (first == std::string::npos || line[first] == kSeparator) return false;
+    const size_t separator = line.find(kSeparator, first);
+    if (separator == std::string::npos) return false;
+    // Only spaces are skipped here: a tab after "=" counts as the value's first character.
+    return line.find_first_not_of(' ', separator + 1) != std::string::npos;
+}
+
+bool CFG_FROM_MEMORY::parseLine(const std::string& line, unsigned /*lineNumber*/) {
+    if (!validLine(line)) return false;
+    extractContents(line);
+    return true;
+}
+
+void CFG_FROM_MEMORY::extractContents(const std::string& line) {
+    const size_t separator = line.find(kSeparator);
+    if (separator == std::string::npos) return;
+    std::string key, value;
+    extractKey(key, separator, line);
+    extractValue(value, separator, line);
+    contents[key] = value;
+}
+
+void CFG_FROM_MEMORY::extractKey(std::string& key, const size_t& sepPos, const std::string& line) const {
+    key = line.substr(0, std::min(sepPos, line.size()));
+    const size_t first = key.find_first_not_of(kBlanks);
+    if (first == std::string::npos) {
+        key.clear();
+        return;
+    }
+    key.erase(0, first);
+    const size_t blank = key.find_first_of(kBlanks);
+    if (blank != std::string::npos) key.erase(blank);
+}
+
+void CFG_FROM_MEMORY::extractValue(std::string& value, const size_t& sepPos, const std::string& line) const {
+    value = sepPos < line.size() ? trimBlanks(line.substr(sepPos + 1)) : std::string();
+}
+
+}  // namespace zeq
