@@ -3,6 +3,8 @@
 
 #include <core_zeq/asset-header.h>
 #include <core_zeq/audio-manager-interface.h>
+#include <core_zeq/base-shader.h>
+#include <core_zeq/buffer-gl.h>
 #include <core_zeq/camera-target.h>
 #include <core_zeq/camera.h>
 #include <core_zeq/cfg-from-memory.h>
@@ -15,6 +17,7 @@
 #include <core_zeq/file-util.h>
 #include <core_zeq/frustum.h>
 #include <core_zeq/image-resource.h>
+#include <core_zeq/info-draw-mode.h>
 #include <core_zeq/log-util.h>
 #include <core_zeq/math-library.h>
 #include <core_zeq/order-render.h>

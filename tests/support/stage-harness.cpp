@@ -5,17 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core_zeq/shader.h"
+
 namespace test_support {
 
 namespace {
 
-// The engine's default stages, as the shader program uses them.
-constexpr const char* kDefaultVertex =
-    "attribute vec4 aPosition;attribute vec2 aTextCoord;attribute vec3 aNormal;uniform mat4 mvpMatrix;varying vec2 "
-    "vTexCoord;void main(){     gl_Position = mvpMatrix * aPosition;     vTexCoord = aTextCoord;}";
-constexpr const char* kDefaultFragment =
-    "precision mediump float;varying vec2 vTexCoord;uniform sampler2D sample0;void main(){    gl_FragColor = "
-    "texture2D( sample0, vTexCoord );}";
+// The engine's own default stages.
+constexpr const char* const& kDefaultVertex = zeq::SHADER::kDefaultVertexCode;
+constexpr const char* const& kDefaultFragment = zeq::SHADER::kDefaultPixelCode;
 
 std::string shaderLog(GLuint shader) {
     GLint length = 0;

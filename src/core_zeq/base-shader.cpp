@@ -1,0 +1,68 @@
+#include "core_zeq/base-shader.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+namespace zeq {
+
+VAR_SHADER::VAR_SHADER(TYPE_VAR_SHADER type) : varType(type), sizeVar(componentsOf(type)) {}
+
+void VAR_SHADER::set(const float* min, const float* max, float timeSeconds) {
+    for (int k = 0; k < sizeVar; ++k) {
+        minValue[k] = min[k];
+        maxValue[k] = max[k];
+        increasing[k] = min[k] <= max[k];
+        // Both directions reduce to (max - min) / t: negative when falling.
+        step[k] = (timeSeconds == 0 || min[k] == max[k]) ? 0 : (max[k] - min[k]) / timeSeconds;
+    }
+}
+
+bool BASE_SHADER::loadShader(const char* name, const char* source) {
+    if (name == nullptr || source == nullptr || source[0] == 0) return false;
+    fileName = name;
+    code = source;
+    return true;
+}
+
+bool BASE_SHADER::addVar(const char* name, TYPE_VAR_SHADER type, const float* initialValue, unsigned idProgram) {
+    if (name == nullptr || std::strlen(name) >= kMaxNameLength || isThereVarIntoLsVars(name)) return false;
+    if (componentsOf(type) == 0 || idProgram == 0) return false;
+    auto var = std::make_unique<VAR_SHADER>(type);
+    var->name = name;
+    var->location = glGetUniformLocation(idProgram, name);
+    if (var->location == -1) return false;
+    if (initialValue) std::memcpy(var->current, initialValue, sizeof(float) * static_cast<size_t>(var->sizeVar));
+    lsVars.push_back(std::move(var));
+    return true;
+}
+
+VAR_SHADER* BASE_SHADER::getVarByName(const char* name) const {
+    if (name == nullptr) return nullptr;
+    for (const auto& var : lsVars)
+        if (var->name == name) return var.get();
+    return nullptr;
+}
+
+VAR_SHADER* BASE_SHADER::getVar(unsigned index) const {
+    return index < lsVars.size() ? lsVars[index].get() : nullptr;
+}
+
+bool BASE_SHADER::isThereVarIntoLsVars(const char* name) const { return getVarByName(name) != nullptr; }
+
+void BASE_SHADER::update(unsigned idProgram) const {
+    if (idProgram == 0) return;
+    glUseProgram(idProgram);
+    for (const auto& var : lsVars) {
+        const float* v = var->current;
+        switch (var->varType) {
+            case TYPE_VAR_FLOAT: glUniform1f(var->location, v[0]); break;
+            case TYPE_VAR_VEC2: glUniform2f(var->location, v[0], v[1]); break;
+            case TYPE_VAR_VEC3:
+            case TYPE_VAR_RGB: glUniform3f(var->location, v[0], v[1], v[2]); break;
+            case TYPE_VAR_RGBA: glUniform4f(var->location, v[0], v[1], v[2], v[3]); break;
+        }
+    }
+}
+
+}  // namespace zeq

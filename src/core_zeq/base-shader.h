@@ -1,0 +1,77 @@
+// One shader stage as text: its name in the shader library, its GLSL source
+// and its tunable uniform variables (VAR_SHADER), which effects move between
+// a minimum and a maximum over time and upload before every draw.
+// Depends on GLES2 and on the variable kinds of shader-var-type.h.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core_zeq/shader-var-type.h"
+
+namespace zeq {
+
+// One uniform variable of a stage. Only the first `sizeVar` entries of each
+// array are meaningful.
+struct VAR_SHADER {
+    static constexpr int kMaxComponents = 4;
+
+    explicit VAR_SHADER(TYPE_VAR_SHADER type);
+
+    // For each component: the two ends, whether the value rises from min to
+    // max, and the change per second that crosses the range in `timeSeconds`
+    // (0 when the time is 0 or the ends are equal). `current` and `running`
+    // are left alone.
+    void set(const float* min, const float* max, float timeSeconds);
+
+    TYPE_VAR_SHADER varType;
+    int location = -1;  // GL uniform location; -1 until looked up
+    std::string name;
+    int sizeVar;
+    float current[kMaxComponents] = {0, 0, 0, 0};  // uploaded at the next draw
+    float minValue[kMaxComponents] = {0, 0, 0, 0};
+    float maxValue[kMaxComponents] = {0, 0, 0, 0};
+    float step[kMaxComponents] = {0, 0, 0, 0};
+    bool running[kMaxComponents] = {true, true, true, true};
+    bool increasing[kMaxComponents] = {false, false, false, false};
+};
+
+class BASE_SHADER {
+public:
+    // Names this long or longer are refused, so a name always fits the
+    // 255-byte buffers hosts and asset records keep it in.
+    static constexpr size_t kMaxNameLength = 255;
+
+    BASE_SHADER() = default;
+    virtual ~BASE_SHADER() = default;
+
+    // Fails on a null name or a null or empty source; otherwise stores both.
+    bool loadShader(const char* fileName, const char* code);
+    const char* getCode() const { return code.c_str(); }
+
+    // Adds a variable the linked program `idProgram` has. Refused: a null
+    // name or one of kMaxNameLength characters or more, a name already in
+    // the list (the first stays), a kind outside 1-5, program 0, or a
+    // uniform the program lacks (also one the GLSL compiler dropped because
+    // the stage never reads it). `initialValue` gives `sizeVar` floats of
+    // the first value; null starts at zeros.
+    bool addVar(const char* name, TYPE_VAR_SHADER type, const float* initialValue, unsigned idProgram);
+    VAR_SHADER* getVarByName(const char* name) const;  // null if absent or name null
+    VAR_SHADER* getVar(unsigned index) const;          // null past the end
+    bool isThereVarIntoLsVars(const char* name) const;
+    unsigned getTotalVar() const { return static_cast<unsigned>(lsVars.size()); }
+    std::vector<std::unique_ptr<VAR_SHADER>>& getVars() { return lsVars; }
+    void releaseVars() { lsVars.clear(); }
+
+    // Makes `idProgram` current and uploads every variable's `current`, in
+    // list order; does nothing for program 0.
+    void update(unsigned idProgram) const;
+
+    std::string fileName;  // the stage's name in the shader library, e.g. "blend.ps"
+    std::vector<std::unique_ptr<VAR_SHADER>> lsVars;
+    std::string code;  // GLSL source
+};
+
+}  // namespace zeq
