@@ -1,0 +1,169 @@
+#include "core_zeq/effect-shader.h"
+
+#include <algorithm>
+
+namespace zeq {
+
+namespace {
+
+constexpr unsigned kSlots = 4;  // every value array holds four floats
+
+bool reachedMax(const VAR_SHADER& v, unsigned k) {
+    return v.increasing[k] ? v.current[k] >= v.maxValue[k] : v.current[k] <= v.maxValue[k];
+}
+
+bool reachedMin(const VAR_SHADER& v, unsigned k) {
+    return v.increasing[k] ? v.current[k] <= v.minValue[k] : v.current[k] >= v.minValue[k];
+}
+
+unsigned componentsOfVar(const VAR_SHADER& v) { return v.sizeVar > 0 ? static_cast<unsigned>(v.sizeVar) : 0; }
+
+}  // namespace
+
+BASE_SHADER* EFFECT_SHADER::loadEffect(const char* fileName, const char* code, TYPE_ANIMATION type) {
+    if (fileName == nullptr || code == nullptr) {
+        disableEffect();
+        return nullptr;
+    }
+    typeAnim = type;
+    auto cached = lsShader.find(fileName);
+    if (cached != lsShader.end()) {
+        shader = cached->second.get();
+        restart();
+        return shader;
+    }
+    auto stage = std::make_unique<BASE_SHADER>();
+    if (!stage->loadShader(fileName, code)) {
+        shader = nullptr;
+        return nullptr;
+    }
+    shader = stage.get();
+    lsShader[fileName] = std::move(stage);
+    return shader;
+}
+
+void EFFECT_SHADER::disableEffect() {
+    shader = nullptr;
+    typeAnim = TYPE_ANIMATION_PAUSED;
+}
+
+void EFFECT_SHADER::restart() {
+    if (shader == nullptr || typeAnim > TYPE_ANIMATION_PING_PONG_LOOP) return;
+    const bool fromMax = typeAnim == TYPE_ANIMATION_BACKWARD || typeAnim == TYPE_ANIMATION_BACKWARD_LOOP;
+    stateFx = fromMax ? STATE_TO_MIN : STATE_TO_MAX;
+    for (unsigned i = 0; i < shader->getTotalVar(); ++i) {
+        VAR_SHADER& v = *shader->getVar(i);
+        for (unsigned k = 0; k < kSlots; ++k) {
+            v.running[k] = true;
+            v.current[k] = fromMax ? v.maxValue[k] : v.minValue[k];
+        }
+    }
+}
+
+// Every component of every variable moves one step. A stopping move leaves a
+// component that already arrived where it is and counts it as finished; one
+// that arrives in this step is clamped to its end and counts from the next
+// update on, so an effect ends or turns one update after its last arrival.
+// A looping move jumps back to the other end instead. Returns whether every
+// component counted as finished.
+bool EFFECT_SHADER::moveAll(bool advance, bool stopping, float delta) {
+    bool allFinished = true;
+    for (unsigned i = 0; i < shader->getTotalVar(); ++i) {
+        VAR_SHADER& v = *shader->getVar(i);
+        for (unsigned k = 0; k < componentsOfVar(v); ++k) {
+            if (stopping && !v.running[k]) continue;
+            allFinished = allFinished && !stopping;
+            v.current[k] += advance ? v.step[k] * delta : -v.step[k] * delta;
+            const bool arrived = advance ? reachedMax(v, k) : reachedMin(v, k);
+            if (!arrived) continue;
+            if (stopping) {
+                v.current[k] = advance ? v.maxValue[k] : v.minValue[k];
+                v.running[k] = false;
+            } else {
+                v.current[k] = advance ? v.minValue[k] : v.maxValue[k];
+            }
+        }
+    }
+    return allFinished;
+}
+
+void EFFECT_SHADER::rearm() {
+    for (unsigned i = 0; i < shader->getTotalVar(); ++i) {
+        VAR_SHADER& v = *shader->getVar(i);
+        for (unsigned k = 0; k < kSlots; ++k) v.running[k] = true;
+    }
+}
+
+void EFFECT_SHADER::updateEffect(float delta) {
+    if (shader == nullptr) return;
+    switch (typeAnim) {
+        case TYPE_ANIMATION_PAUSED: return;
+        case TYPE_ANIMATION_FORWARD:
+        case TYPE_ANIMATION_BACKWARD:
+            if (moveAll(typeAnim == TYPE_ANIMATION_FORWARD, true, delta) && stateFx != STATE_REPORTED)
+                stateFx = STATE_ENDED;
+            return;
+        case TYPE_ANIMATION_FORWARD_LOOP: moveAll(true, false, delta); return;
+        case TYPE_ANIMATION_BACKWARD_LOOP: moveAll(false, false, delta); return;
+        case TYPE_ANIMATION_PING_PONG:
+        case TYPE_ANIMATION_PING_PONG_LOOP: {
+            const bool loops = typeAnim == TYPE_ANIMATION_PING_PONG_LOOP;
+            if (stateFx == STATE_TO_MAX) {
+                if (moveAll(true, true, delta)) {
+                    rearm();
+                    stateFx = STATE_TO_MIN;
+                }
+            } else if (stateFx == STATE_TO_MIN) {
+                if (moveAll(false, true, delta)) {
+                    rearm();
+                    stateFx = loops ? STATE_TO_MAX : STATE_ENDED;
+                }
+            } else if (loops || (stateFx != STATE_ENDED && stateFx != STATE_REPORTED)) {
+                // A forced end restarts the endless cycle; an unknown state starts it.
+                stateFx = STATE_TO_MAX;
+            }
+            return;
+        }
+    }
+}
+
+bool EFFECT_SHADER::endEffect() {
+    if (stateFx != STATE_ENDED) return false;
+    stateFx = STATE_REPORTED;
+    return true;
+}
+
+void EFFECT_SHADER::forceEndFx() {
+    if (shader != nullptr) {
+        const bool toMin = typeAnim >= TYPE_ANIMATION_BACKWARD && typeAnim <= TYPE_ANIMATION_PING_PONG_LOOP;
+        for (unsigned i = 0; i < shader->getTotalVar(); ++i) {
+            VAR_SHADER& v = *shader->getVar(i);
+            for (unsigned k = 0; k < kSlots; ++k) v.current[k] = toMin ? v.minValue[k] : v.maxValue[k];
+        }
+    }
+    stateFx = STATE_ENDED;
+}
+
+bool EFFECT_SHADER::setNewTimeAnim(float seconds) {
+    timeAnim = seconds;
+    if (shader == nullptr) return false;
+    for (unsigned i = 0; i < shader->getTotalVar(); ++i) {
+        VAR_SHADER& v = *shader->getVar(i);
+        // set() writes the ends it reads; hand it copies.
+        float min[kSlots], max[kSlots];
+        std::copy(v.minValue, v.minValue + kSlots, min);
+        std::copy(v.maxValue, v.maxValue + kSlots, max);
+        v.set(min, max, seconds);
+    }
+    return true;
+}
+
+bool EFFECT_SHADER::adjustMinMax(unsigned index, const float* min, const float* max, float seconds) {
+    if (shader == nullptr || min == nullptr || max == nullptr) return false;
+    if (shader->getTotalVar() == 0) return true;
+    if (index >= shader->getTotalVar()) return false;
+    shader->getVar(index)->set(min, max, seconds);
+    return true;
+}
+
+}  // namespace zeq

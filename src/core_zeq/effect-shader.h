@@ -1,0 +1,45 @@
+// One animated shader stage: moves the stage's uniform variables between
+// their minimum and maximum over time by a play mode, and reports the end of
+// the one-shot modes once. Every stage it ever loaded stays cached by name,
+// so switching back to a stage re-parses nothing.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core_zeq/base-shader.h"
+#include "core_zeq/type-animation.h"
+
+namespace zeq {
+
+class EFFECT_SHADER {
+public:
+    // Moving toward the maximum, toward the minimum, ended and not yet
+    // reported, ended and reported.
+    enum STATE_FX : int { STATE_TO_MAX = 0, STATE_TO_MIN = 1, STATE_ENDED = 2, STATE_REPORTED = 3 };
+
+    int stateFx = STATE_TO_MAX;
+    TYPE_ANIMATION typeAnim = TYPE_ANIMATION_PAUSED;
+    BASE_SHADER* shader = nullptr;  // current stage, owned by lsShader; null = the default stage
+    float timeAnim = 1.0f;
+    std::map<std::string, std::unique_ptr<BASE_SHADER>> lsShader;
+
+    virtual ~EFFECT_SHADER() = default;
+
+    BASE_SHADER* loadEffect(const char* fileName, const char* code, TYPE_ANIMATION type);
+    void updateEffect(float delta);
+    void restart();
+    bool isEndedFx() const { return stateFx == STATE_ENDED || stateFx == STATE_REPORTED; }
+    bool endEffect();
+    void forceEndFx();
+    void disableEffect();
+    bool setNewTimeAnim(float seconds);
+    bool adjustMinMax(unsigned index, const float* min, const float* max, float seconds);
+
+private:
+    bool moveAll(bool advance, bool stopping, float delta);
+    void rearm();
+};
+
+}  // namespace zeq
