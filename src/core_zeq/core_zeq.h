@@ -13,9 +13,11 @@
 #include <core_zeq/core-manager.h>
 #include <core_zeq/device.h>
 #include <core_zeq/dynamic-var.h>
+#include <core_zeq/effect-shader.h>
 #include <core_zeq/events.h>
 #include <core_zeq/file-util.h>
 #include <core_zeq/frustum.h>
+#include <core_zeq/fx.h>
 #include <core_zeq/image-resource.h>
 #include <core_zeq/info-draw-mode.h>
 #include <core_zeq/log-util.h>
@@ -35,6 +37,7 @@
 #include <core_zeq/shader-var-type.h>
 #include <core_zeq/shader.h>
 #include <core_zeq/time-control.h>
+#include <core_zeq/type-animation.h>
 #include <core_zeq/uber-image.h>
 #include <core_zeq/utilities.h>
 #include <core_zeq/vigenere.h>
