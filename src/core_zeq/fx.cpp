@@ -49,16 +49,15 @@ bool setTime(EFFECT_SHADER& effect, float seconds) {
     return effect.setNewTimeAnim(seconds);
 }
 
-// Adds the described variables the linked program has, then pairs each stage
-// variable with the description at the same position for its ends.
-void addVariables(BASE_SHADER* stage, const SHADER_CFG& description, unsigned program, float seconds) {
+// Adds the described variables the linked program has, each with the ends
+// of its own description. (Pairing stage variables with descriptions by
+// position would hand a variable the ends of another once the compiler has
+// dropped one that comes before it.)
+void addVariables(BASE_SHADER* stage, SHADER_CFG& description, unsigned program, float seconds) {
     if (stage == nullptr) return;
-    for (const auto& var : description.lsVar)
-        stage->addVar(var->name.c_str(), var->varType, var->defaultValue, program);
-    const size_t paired = std::min<size_t>(stage->getTotalVar(), description.lsVar.size());
-    for (size_t i = 0; i < paired; ++i) {
-        const VAR_CFG& ends = *description.lsVar[i];
-        stage->getVar(static_cast<unsigned>(i))->set(ends.minValue, ends.maxValue, seconds);
+    for (const auto& var : description.lsVar) {
+        if (!stage->addVar(var->name.c_str(), var->varType, var->defaultValue, program)) continue;
+        stage->getVarByName(var->name.c_str())->set(var->minValue, var->maxValue, seconds);
     }
 }
 
@@ -91,8 +90,16 @@ bool FX::loadNewShader(SHADER_CFG* pixel, SHADER_CFG* vertex, TYPE_ANIMATION typ
         pixelStage = vertexStage = nullptr;
     }
     if (!shader.compileShader(pixelStage, vertexStage)) return false;
-    if (pixel) addVariables(pixelStage, *pixel, shader.idProgram, timePS);
-    if (vertex) addVariables(vertexStage, *vertex, shader.idProgram, timeVS);
+    // The effect keeps the time it was loaded with, so that later changes of
+    // its ends move at the same speed and getTime reports it.
+    if (pixel) {
+        fxPS->timeAnim = timePS;
+        addVariables(pixelStage, *pixel, shader.idProgram, timePS);
+    }
+    if (vertex) {
+        fxVS->timeAnim = timeVS;
+        addVariables(vertexStage, *vertex, shader.idProgram, timeVS);
+    }
     return true;
 }
 
