@@ -51,8 +51,8 @@ void EFFECT_SHADER::restart() {
     if (shader == nullptr || typeAnim > TYPE_ANIMATION_PING_PONG_LOOP) return;
     const bool fromMax = typeAnim == TYPE_ANIMATION_BACKWARD || typeAnim == TYPE_ANIMATION_BACKWARD_LOOP;
     stateFx = fromMax ? STATE_TO_MIN : STATE_TO_MAX;
-    for (unsigned i = 0; i < shader->getTotalVar(); ++i) {
-        VAR_SHADER& v = *shader->getVar(i);
+    for (const auto& var : shader->lsVars) {
+        VAR_SHADER& v = *var;
         for (unsigned k = 0; k < kSlots; ++k) {
             v.running[k] = true;
             v.current[k] = fromMax ? v.maxValue[k] : v.minValue[k];
@@ -66,21 +66,23 @@ void EFFECT_SHADER::restart() {
 // update on, so an effect ends or turns one update after its last arrival.
 // A looping move jumps back to the other end instead. Returns whether every
 // component counted as finished.
-bool EFFECT_SHADER::moveAll(bool advance, bool stopping, float delta) {
+template <bool ADVANCE, bool STOPPING>
+bool EFFECT_SHADER::moveAll(float delta) {
     bool allFinished = true;
-    for (unsigned i = 0; i < shader->getTotalVar(); ++i) {
-        VAR_SHADER& v = *shader->getVar(i);
-        for (unsigned k = 0; k < componentsOfVar(v); ++k) {
-            if (stopping && !v.running[k]) continue;
-            allFinished = allFinished && !stopping;
-            v.current[k] += advance ? v.step[k] * delta : -v.step[k] * delta;
-            const bool arrived = advance ? reachedMax(v, k) : reachedMin(v, k);
+    for (const auto& var : shader->lsVars) {
+        VAR_SHADER& v = *var;
+        const unsigned components = componentsOfVar(v);
+        for (unsigned k = 0; k < components; ++k) {
+            if (STOPPING && !v.running[k]) continue;
+            if (STOPPING) allFinished = false;
+            v.current[k] += ADVANCE ? v.step[k] * delta : -v.step[k] * delta;
+            const bool arrived = ADVANCE ? reachedMax(v, k) : reachedMin(v, k);
             if (!arrived) continue;
-            if (stopping) {
-                v.current[k] = advance ? v.maxValue[k] : v.minValue[k];
+            if (STOPPING) {
+                v.current[k] = ADVANCE ? v.maxValue[k] : v.minValue[k];
                 v.running[k] = false;
             } else {
-                v.current[k] = advance ? v.minValue[k] : v.maxValue[k];
+                v.current[k] = ADVANCE ? v.minValue[k] : v.maxValue[k];
             }
         }
     }
@@ -88,8 +90,8 @@ bool EFFECT_SHADER::moveAll(bool advance, bool stopping, float delta) {
 }
 
 void EFFECT_SHADER::rearm() {
-    for (unsigned i = 0; i < shader->getTotalVar(); ++i) {
-        VAR_SHADER& v = *shader->getVar(i);
+    for (const auto& var : shader->lsVars) {
+        VAR_SHADER& v = *var;
         for (unsigned k = 0; k < kSlots; ++k) v.running[k] = true;
     }
 }
@@ -100,21 +102,21 @@ void EFFECT_SHADER::updateEffect(float delta) {
         case TYPE_ANIMATION_PAUSED: return;
         case TYPE_ANIMATION_FORWARD:
         case TYPE_ANIMATION_BACKWARD:
-            if (moveAll(typeAnim == TYPE_ANIMATION_FORWARD, true, delta) && stateFx != STATE_REPORTED)
+            if ((typeAnim == TYPE_ANIMATION_FORWARD ? moveAll<true, true>(delta) : moveAll<false, true>(delta)) && stateFx != STATE_REPORTED)
                 stateFx = STATE_ENDED;
             return;
-        case TYPE_ANIMATION_FORWARD_LOOP: moveAll(true, false, delta); return;
-        case TYPE_ANIMATION_BACKWARD_LOOP: moveAll(false, false, delta); return;
+        case TYPE_ANIMATION_FORWARD_LOOP: moveAll<true, false>(delta); return;
+        case TYPE_ANIMATION_BACKWARD_LOOP: moveAll<false, false>(delta); return;
         case TYPE_ANIMATION_PING_PONG:
         case TYPE_ANIMATION_PING_PONG_LOOP: {
             const bool loops = typeAnim == TYPE_ANIMATION_PING_PONG_LOOP;
             if (stateFx == STATE_TO_MAX) {
-                if (moveAll(true, true, delta)) {
+                if (moveAll<true, true>(delta)) {
                     rearm();
                     stateFx = STATE_TO_MIN;
                 }
             } else if (stateFx == STATE_TO_MIN) {
-                if (moveAll(false, true, delta)) {
+                if (moveAll<false, true>(delta)) {
                     rearm();
                     stateFx = loops ? STATE_TO_MAX : STATE_ENDED;
                 }
@@ -147,8 +149,8 @@ void EFFECT_SHADER::forceEndFx() {
 bool EFFECT_SHADER::setNewTimeAnim(float seconds) {
     timeAnim = seconds;
     if (shader == nullptr) return false;
-    for (unsigned i = 0; i < shader->getTotalVar(); ++i) {
-        VAR_SHADER& v = *shader->getVar(i);
+    for (const auto& var : shader->lsVars) {
+        VAR_SHADER& v = *var;
         // set() writes the ends it reads; hand it copies.
         float min[kSlots], max[kSlots];
         std::copy(v.minValue, v.minValue + kSlots, min);

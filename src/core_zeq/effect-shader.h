@@ -38,7 +38,8 @@ public:
     bool adjustMinMax(unsigned index, const float* min, const float* max, float seconds);
 
 private:
-    bool moveAll(bool advance, bool stopping, float delta);
+    template <bool ADVANCE, bool STOPPING>
+    bool moveAll(float delta);
     void rearm();
 };
 

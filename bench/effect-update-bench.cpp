@@ -1,0 +1,117 @@
+// Per-frame CPU cost of animated effects: 10,000 effects of four variables
+// each advance both stages and upload their values, beside a bare loop that
+// issues the same glUseProgram and glUniform calls with precomputed values.
+//
+// Compiling 10,000 programs on a software rasteriser would take minutes and
+// measure nothing a frame pays, so every effect here draws with the one
+// program built from the library's "blend.ps"; the CPU work per effect (the
+// variable updates, the program switch and the four uploads) is the same as
+// with a program of its own.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <vector>
+
+#include "core_zeq/fx.h"
+#include "core_zeq/shader-cfg-loader.h"
+#include "core_zeq/shader-cfg.h"
+#include "support/gl-fixture.h"
+
+namespace {
+
+constexpr int kEffects = 10000;
+constexpr float kFrameDelta = 1.0f / 60;
+
+struct SHARED_PROGRAM_EFFECTS {
+    zeq::SHADER_CFG_LOADER library;
+    zeq::FX source;  // owns the one program
+    std::vector<std::unique_ptr<zeq::EFFECT_SHADER>> pixel, vertex;
+    std::vector<std::unique_ptr<zeq::SHADER>> programs;
+
+    bool build() {
+        if (!library.parserCFGFromResource()) return false;
+        zeq::SHADER_CFG* blend = library.getShader("blend.ps");
+        if (blend == nullptr ||
+            !source.loadNewShader(blend, nullptr, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 2, zeq::TYPE_ANIMATION_PAUSED, 1))
+            return false;
+        for (int i = 0; i < kEffects; ++i) {
+            auto ps = std::make_unique<zeq::EFFECT_SHADER>();
+            zeq::BASE_SHADER* stage =
+                ps->loadEffect(blend->fileName.c_str(), blend->code.c_str(), zeq::TYPE_ANIMATION_PING_PONG_LOOP);
+            for (const auto& var : blend->lsVar) {
+                stage->addVar(var->name.c_str(), var->varType, var->defaultValue, source.shader.idProgram);
+                stage->getVarByName(var->name.c_str())->set(var->minValue, var->maxValue, 2 + i % 7);
+            }
+            ps->restart();
+            auto program = std::make_unique<zeq::SHADER>();
+            program->idProgram = source.shader.idProgram;
+            program->pixelStage = stage;
+            pixel.push_back(std::move(ps));
+            vertex.push_back(std::make_unique<zeq::EFFECT_SHADER>());
+            programs.push_back(std::move(program));
+        }
+        return stage_count() == 4;
+    }
+    unsigned stage_count() const { return pixel.front()->shader->getTotalVar(); }
+    ~SHARED_PROGRAM_EFFECTS() {
+        for (auto& program : programs) program->idProgram = 0;  // the program is the source's
+    }
+};
+
+void BM_EngineEffects(benchmark::State& state) {
+    if (!test_support::ensureGlContext()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    SHARED_PROGRAM_EFFECTS effects;
+    if (!effects.build()) {
+        state.SkipWithError("could not build the effects");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kEffects; ++i) {
+            effects.pixel[i]->updateEffect(kFrameDelta);
+            effects.vertex[i]->updateEffect(kFrameDelta);
+            effects.programs[i]->update();
+        }
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * kEffects);
+}
+
+void BM_BareUniformLoop(benchmark::State& state) {
+    if (!test_support::ensureGlContext()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    SHARED_PROGRAM_EFFECTS effects;
+    if (!effects.build()) {
+        state.SkipWithError("could not build the effects");
+        return;
+    }
+    const GLuint program = effects.source.shader.idProgram;
+    const zeq::BASE_SHADER& stage = *effects.pixel.front()->shader;
+    GLint locations[4];
+    for (unsigned v = 0; v < 4; ++v) locations[v] = stage.getVar(v)->location;
+    std::vector<float> values(static_cast<size_t>(kEffects) * 12);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 97) / 97;
+    for (auto _ : state) {
+        for (int i = 0; i < kEffects; ++i) {
+            const float* v = &values[static_cast<size_t>(i) * 12];
+            glUseProgram(program);
+            glUniform1f(locations[0], v[0]);
+            glUniform1f(locations[1], v[1]);
+            glUniform3f(locations[2], v[2], v[3], v[4]);
+            glUniform4f(locations[3], v[5], v[6], v[7], v[8]);
+        }
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * kEffects);
+}
+
+}  // namespace
+
+BENCHMARK(BM_EngineEffects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareUniformLoop)->Unit(benchmark::kMicrosecond);
