@@ -52,24 +52,29 @@ struct SHARED_PROGRAM_EFFECTS {
             vertex.push_back(std::make_unique<zeq::EFFECT_SHADER>());
             programs.push_back(std::move(program));
         }
-        return stage_count() == 4;
+        return variableCount() == 4;
     }
-    unsigned stage_count() const { return pixel.front()->shader->getTotalVar(); }
+    unsigned variableCount() const { return pixel.front()->shader->getTotalVar(); }
     ~SHARED_PROGRAM_EFFECTS() {
         for (auto& program : programs) program->idProgram = 0;  // the program is the source's
     }
 };
 
-void BM_EngineEffects(benchmark::State& state) {
+bool prepare(benchmark::State& state, SHARED_PROGRAM_EFFECTS& effects) {
     if (!test_support::ensureGlContext()) {
         state.SkipWithError("no GL context");
-        return;
+        return false;
     }
-    SHARED_PROGRAM_EFFECTS effects;
     if (!effects.build()) {
         state.SkipWithError("could not build the effects");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_EngineEffects(benchmark::State& state) {
+    SHARED_PROGRAM_EFFECTS effects;
+    if (!prepare(state, effects)) return;
     for (auto _ : state) {
         for (int i = 0; i < kEffects; ++i) {
             effects.pixel[i]->updateEffect(kFrameDelta);
@@ -82,15 +87,8 @@ void BM_EngineEffects(benchmark::State& state) {
 }
 
 void BM_BareUniformLoop(benchmark::State& state) {
-    if (!test_support::ensureGlContext()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
     SHARED_PROGRAM_EFFECTS effects;
-    if (!effects.build()) {
-        state.SkipWithError("could not build the effects");
-        return;
-    }
+    if (!prepare(state, effects)) return;
     const GLuint program = effects.source.shader.idProgram;
     const zeq::BASE_SHADER& stage = *effects.pixel.front()->shader;
     GLint locations[4];

@@ -7,6 +7,7 @@
 // name and assert only what they added, so they pass one per process (as
 // ctest runs them) and all in one process.
 #include "core_zeq/file-util.h"
+#include "support/search-list.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -58,17 +59,6 @@ const ::testing::Environment* const temporaryFileEnvironment =
 // What the search-list callback was told, in order.
 std::vector<std::string> announced;
 void recordAnnounced(const char* directory) { announced.emplace_back(directory); }
-
-std::vector<std::string> allPaths() {
-    std::vector<std::string> paths;
-    util::getAllPaths(paths);
-    return paths;
-}
-
-size_t countInSearchList(const std::string& directory) {
-    const std::vector<std::string> paths = allPaths();
-    return static_cast<size_t>(std::count(paths.begin(), paths.end(), directory));
-}
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -180,31 +170,31 @@ TEST_F(FileUtilTest, AddPathTakesTheDirectoryOfAFileAndAnExtensionlessNameWhole)
         announced.clear();
         util::addPath(c.name);
         EXPECT_EQ(announced, PIECES{c.directory});
-        EXPECT_EQ(countInSearchList(c.directory), 1u);
+        EXPECT_EQ(test_support::countInSearchList(c.directory), 1u);
     }
 }
 
 TEST_F(FileUtilTest, AddPathKeepsOneEntryButTellsTheCallbackEveryTime) {
     const std::string directory = dir.file("twice");
-    const size_t before = allPaths().size();
+    const size_t before = test_support::allPaths().size();
     util::addPath((directory + "/a.png").c_str());
     util::addPath((directory + "/b.png").c_str());
 
     EXPECT_EQ(announced, (PIECES{directory, directory}));
-    const std::vector<std::string> after = allPaths();
+    const std::vector<std::string> after = test_support::allPaths();
     ASSERT_EQ(after.size(), before + 1);
     EXPECT_EQ(after.back(), directory) << "entries keep their insertion order";
 
     announced.clear();
     util::addPath(nullptr);
     EXPECT_TRUE(announced.empty());
-    EXPECT_EQ(allPaths().size(), before + 1);
+    EXPECT_EQ(test_support::allPaths().size(), before + 1);
 
     util::setOnAddPathScript(nullptr);
     const std::string silent = dir.file("silent");
     util::addPath(silent.c_str());
     EXPECT_TRUE(announced.empty());
-    EXPECT_EQ(countInSearchList(silent), 1u);
+    EXPECT_EQ(test_support::countInSearchList(silent), 1u);
 }
 
 TEST_F(FileUtilTest, GetFullPathTriesTheSearchDirectoriesInInsertionOrder) {
@@ -235,7 +225,7 @@ TEST_F(FileUtilTest, GetFullPathFindsAFileByItsOwnNameAndAddsItsDirectory) {
     EXPECT_EQ(std::string(util::getFullPath(withBackslashes(file).c_str(), &found)), file);
     EXPECT_TRUE(found);
     EXPECT_EQ(announced, PIECES{own});
-    EXPECT_EQ(countInSearchList(own), 1u);
+    EXPECT_EQ(test_support::countInSearchList(own), 1u);
 }
 
 TEST_F(FileUtilTest, GetFullPathFallsBackToTheLastComponentWhereItIsKnown) {

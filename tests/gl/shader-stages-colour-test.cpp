@@ -664,14 +664,6 @@ std::string expectedStageKey(const std::string& name) {
     return (bare ? "[" : "[ps-") + dashed + "]";
 }
 
-int componentsOfType(const std::string& type) {
-    if (type == "float") return 1;
-    if (type == "vector2") return 2;
-    if (type == "rgb" || type == "vector3") return 3;
-    if (type == "rgba") return 4;
-    return 0;
-}
-
 // ---- tests ------------------------------------------------------------------
 
 TEST(ShaderStagesColour, GroupHoldsExactlyTheColourStages) {
@@ -707,7 +699,7 @@ TEST(ShaderStagesColour, EveryStageLinksAndKeepsEveryConfiguredVariableActive) {
             SCOPED_TRACE(variable.name);
             EXPECT_EQ(variable.stageKey, stageKey);
             EXPECT_TRUE(isActive(variable.name)) << "the compiler dropped it";
-            const int n = componentsOfType(variable.type);
+            const int n = test_support::componentsOfTypeName(variable.type);
             ASSERT_NE(n, 0) << "type " << variable.type;
             for (const char* list : {"min", "max", "default"})
                 ASSERT_EQ(variable.lists.count(list) ? variable.lists.at(list).size() : 0u, static_cast<size_t>(n))

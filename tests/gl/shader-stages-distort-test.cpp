@@ -519,14 +519,6 @@ STAGE_CONFIGURATION readConfiguration(const char* text) {
     return cfg;
 }
 
-int componentsOfType(const std::string& type) {
-    if (type == "float") return 1;
-    if (type == "vector2") return 2;
-    if (type == "rgb" || type == "vector3") return 3;
-    if (type == "rgba") return 4;
-    return 0;
-}
-
 TEST(ShaderStagesDistort, EveryStageLinksAndKeepsEveryConfiguredVariableActive) {
     const std::vector<std::string> expectedStages = {"multi textura.ps",
                                                      "wave.ps",
@@ -577,7 +569,7 @@ TEST(ShaderStagesDistort, EveryStageLinksAndKeepsEveryConfiguredVariableActive) 
             const auto uniform = std::find_if(defaults.uniforms.begin(), defaults.uniforms.end(),
                                               [&](const STAGE_UNIFORM& u) { return u.name == variable.name; });
             ASSERT_NE(defaults.uniforms.end(), uniform) << "configured but not in the test's defaults";
-            ASSERT_EQ(uniform->components, componentsOfType(variable.type));
+            ASSERT_EQ(uniform->components, test_support::componentsOfTypeName(variable.type));
             ASSERT_EQ(static_cast<size_t>(uniform->components), variable.defaults.size());
             for (int i = 0; i < uniform->components; ++i) EXPECT_FLOAT_EQ(uniform->value[i], variable.defaults[i]);
         }

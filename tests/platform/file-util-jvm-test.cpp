@@ -6,6 +6,7 @@
 // The search list is process-wide and only grows: each test uses directory
 // names of its own and derives what it expects from the list as it finds it.
 #include "core_zeq/file-util.h"
+#include "support/search-list.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,17 +30,6 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string askedExists(const std::string& name) { return "existFileOnAssets(" + quoted(name) + ")"; }
 std::string askedCopy(const std::string& name) { return "copyFileFromAsset(" + quoted(name) + ", \"r\")"; }
 std::string announced(const std::string& directory) { return "addPath(" + quoted(directory) + ")"; }
-
-std::vector<std::string> allPaths() {
-    std::vector<std::string> paths;
-    util::getAllPaths(paths);
-    return paths;
-}
-
-size_t countInSearchList(const std::string& directory) {
-    const std::vector<std::string> paths = allPaths();
-    return static_cast<size_t>(std::count(paths.begin(), paths.end(), directory));
-}
 
 class FileUtilJvmTest : public ::testing::Test {
 protected:
@@ -79,7 +69,7 @@ TEST_F(FileUtilJvmTest, ANamePackedWithoutCopyIsReturnedAsJavaKnowsIt) {
     EXPECT_TRUE(found);
     EXPECT_EQ(recordedCalls(), (CALLS{askedExists("packed-known/one.zeq"), askedCopy("packed-known/one.zeq"),
                                       announced("packed-known")}));
-    EXPECT_EQ(countInSearchList("packed-known"), 1u);
+    EXPECT_EQ(test_support::countInSearchList("packed-known"), 1u);
 
     const char* name = "packed-known/one.zeq";
     EXPECT_EQ(util::existFile(name), name) << "a packed name is its own answer";
@@ -96,7 +86,7 @@ TEST_F(FileUtilJvmTest, ACopyGivenByJavaIsReturnedOpenedAndItsDirectoryAdded) {
     EXPECT_TRUE(found);
     EXPECT_EQ(recordedCalls(), (CALLS{askedExists("packed-copied/two.zeq"), askedCopy("packed-copied/two.zeq"),
                                       announced(directory)}));
-    EXPECT_EQ(countInSearchList(directory), 1u);
+    EXPECT_EQ(test_support::countInSearchList(directory), 1u);
 
     FILE* file = util::openFile("packed-copied/two.zeq", "rb");
     ASSERT_NE(file, nullptr);
@@ -128,7 +118,7 @@ TEST_F(FileUtilJvmTest, ANameJavaCannotSupplyIsAskedOfEverySearchDirectoryInOrde
     EXPECT_STREQ(util::getFullPath("/sdcard/a/four.png", &found), "four.png");
     EXPECT_FALSE(found);
     CALLS expected = {askedExists("/sdcard/a/four.png"), askedExists("four.png")};
-    for (const std::string& directory : allPaths()) expected.push_back(askedExists(directory + "/four.png"));
+    for (const std::string& directory : test_support::allPaths()) expected.push_back(askedExists(directory + "/four.png"));
     EXPECT_EQ(recordedCalls(), expected);
     EXPECT_EQ(util::existFile("/sdcard/a/four.png"), nullptr);
 }
@@ -152,7 +142,7 @@ TEST_F(FileUtilJvmTest, TheSearchDirectoriesAreAskedInOrderUpToTheFirstThatHasTh
         test_support::setAssetPresent(c.expected);
         // The whole name, then its last component (the same here), then each directory.
         CALLS expected = {askedExists(c.name), askedExists(c.name)};
-        for (const std::string& directory : allPaths()) {
+        for (const std::string& directory : test_support::allPaths()) {
             const std::string candidate = directory + "/" + c.name;
             expected.push_back(askedExists(candidate));
             if (candidate == c.expected) break;
@@ -173,7 +163,7 @@ TEST_F(FileUtilJvmTest, EveryAddedDirectoryIsAnnouncedToJavaEvenWhenAlreadyListe
     util::addPath((directory + "/b.png").c_str());
 
     EXPECT_EQ(recordedCalls(), (CALLS{announced(directory), announced(directory)}));
-    EXPECT_EQ(countInSearchList(directory), 1u);
+    EXPECT_EQ(test_support::countInSearchList(directory), 1u);
 }
 
 TEST_F(FileUtilJvmTest, TheTemporaryFileNeverAsksJava) {

@@ -230,4 +230,12 @@ COLOR4 sampleNearest(const STAGE_TEXTURE& texture, float u, float v) {
     return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
 }
 
+int componentsOfTypeName(const std::string& type) {
+    if (type == "float") return 1;
+    if (type == "vector2") return 2;
+    if (type == "rgb" || type == "vector3") return 3;
+    if (type == "rgba") return 4;
+    return 0;
+}
+
 }  // namespace test_support

@@ -65,4 +65,8 @@ struct COLOR4 {
 };
 COLOR4 sampleNearest(const STAGE_TEXTURE& texture, float u, float v);
 
+// Components of a variable written with the library's type text ("float",
+// "vector2", "vector3", "rgb", "rgba"); 0 for any other text.
+int componentsOfTypeName(const std::string& type);
+
 }  // namespace test_support
