@@ -37,6 +37,11 @@
 #include <core_zeq/shader-var-type.h>
 #include <core_zeq/shader.h>
 #include <core_zeq/time-control.h>
+#include <core_zeq/texture-io.h>
+#include <core_zeq/texture-manager.h>
+#include <core_zeq/texture-render-target.h>
+#include <core_zeq/texture-shared.h>
+#include <core_zeq/texture.h>
 #include <core_zeq/type-animation.h>
 #include <core_zeq/uber-image.h>
 #include <core_zeq/utilities.h>
