@@ -1,0 +1,74 @@
+// Arbitrary bytes as an image file, loaded through TEXTURE_MANAGER over a
+// real headless GL context. The first byte picks the file's extension (and
+// with it the decoder) and the alpha flag; the rest is the file, written into
+// a temporary directory on the search list. A load that succeeds must give a
+// texture of a size GL accepts; a GIF load must name one key per frame.
+//
+// TrueType is left out: stb_truetype documents that it does not validate
+// font files, so the glyph atlas only bakes fonts the asset author ships.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core_zeq/file-util.h"
+#include "core_zeq/platform/common-jni.h"
+#include "core_zeq/texture-manager.h"
+#include "support/gl-fixture.h"
+
+namespace {
+
+constexpr const char* kExtensions[] = {"png", "jpg", "gif", "bmp", "tga", "psd", "hdr", "pic", "pnm", "uberimg"};
+constexpr std::size_t kExtensionCount = sizeof(kExtensions) / sizeof(kExtensions[0]);
+constexpr std::uint8_t kAlphaBit = 0x80;
+
+class WORK_DIR {
+public:
+    WORK_DIR() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "texture-load-fuzz-XXXXXX").string();
+        if (mkdtemp(&pattern[0]) == nullptr) std::abort();
+        path = pattern;
+        util::COMMON_JNI::getInstance()->writableDirectory = path;
+        if (!test_support::ensureGlContext()) std::abort();
+    }
+    ~WORK_DIR() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+const WORK_DIR& work() {
+    static const WORK_DIR dir;
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::string file = work().path + "/input." + kExtensions[data[0] % kExtensionCount];
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    }
+    util::addPath(file.c_str());
+    const bool hasAlpha = (data[0] & kAlphaBit) != 0;
+    zeq::TEXTURE_MANAGER* manager = zeq::TEXTURE_MANAGER::getInstance();
+    if (const zeq::TEXTURE* texture = manager->load(file.c_str(), hasAlpha)) {
+        const auto max = static_cast<unsigned>(manager->maxTextureSize);
+        if (texture->idTexture == 0 || texture->width == 0 || texture->height == 0 || texture->width > max ||
+            texture->height > max)
+            std::abort();
+    }
+    zeq::INFO_GIF info;
+    if (manager->loadGIF(file.c_str(), info) &&
+        (info.lsFrameName.size() != info.totalFrame || info.lsDelay.size() != info.totalFrame))
+        std::abort();
+    // Every input starts from an empty cache, as after a lost context.
+    zeq::TEXTURE_MANAGER::release();
+    return 0;
+}
