@@ -107,7 +107,9 @@ TEST_F(TextureJavaTest, HostWithoutTheImageIsLogged) {
     EXPECT_FALSE(texture.load("missing.png", true));
     ASSERT_EQ(1u, log.count(kJniError));
     for (const test_support::LOGGED_LINE& line : log.lines()) {
-        if (line.text == kJniError) EXPECT_EQ("ERROR", line.tag);
+        if (line.text == kJniError) {
+            EXPECT_EQ("ERROR", line.tag);
+        }
     }
     EXPECT_EQ(nullptr, zeq::TEXTURE_MANAGER::getInstance()->load("missing.png", true));
 }
