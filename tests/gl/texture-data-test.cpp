@@ -11,6 +11,7 @@
 #include "core_zeq/image-resource.h"
 #include "core_zeq/texture-manager.h"
 #include "core_zeq/texture.h"
+#include "gl/test-name.h"
 #include "gl/texture-fixture.h"
 
 namespace {
@@ -49,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(Names, TextureColourTest,
                                            COLOUR_CASE{"#F00", true, {0, 0, 0, 0}},
                                            COLOUR_CASE{"#FF00000", true, {0, 0, 0, 0}},
                                            COLOUR_CASE{"#GG0000", true, {0, 0, 0, 0}},
-                                           COLOUR_CASE{"#", true, {0, 0, 0, 0}}));
+                                           COLOUR_CASE{"#", true, {0, 0, 0, 0}}),
+                         [](const auto& info) {
+                             return "hash" + testName(info.param.name + 1) +
+                                    (info.param.hasAlpha ? "_alpha" : "_opaque");
+                         });
 
 TEST_F(TEXTURE_TEST, ColourNameWithoutHashIsRefused) {
     zeq::TEXTURE texture;
@@ -87,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // (F,0,8,F) (0,F,0,F): four bits each, q * 17
                       RAW_CASE{"4-bit RGBA", 4, 4, {0xF0, 0x8F, 0x0F, 0x0F}, {255, 0, 136, 255}, {0, 255, 0, 255}},
                       // (7,0,3) (0,4,7): 111 000 011 000 100 111, q * 255 / 7
-                      RAW_CASE{"3-bit RGB", 3, 3, {0xE1, 0x89, 0xC0}, {255, 0, 109, 255}, {0, 146, 255, 255}}));
+                      RAW_CASE{"3-bit RGB", 3, 3, {0xE1, 0x89, 0xC0}, {255, 0, 109, 255}, {0, 146, 255, 255}}),
+    [](const auto& info) { return testName(info.param.what); });
 
 TEST_F(TEXTURE_TEST, RgbWithAlphaIsWidenedToOpaqueRgba) {
     const unsigned char rgb[] = {9, 8, 7, 6, 5, 4, 3, 2, 1};  // three pixels: rows of 9 bytes, unaligned
@@ -150,7 +156,8 @@ TEST_P(TextureSamplingTest, FilterFlagChoosesParametersOfLaterTextures) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, TextureSamplingTest,
                          ::testing::Values(SAMPLING_CASE{true, GL_CLAMP_TO_EDGE, GL_NEAREST, GL_LINEAR},
-                                           SAMPLING_CASE{false, GL_REPEAT, GL_NEAREST, GL_NEAREST}));
+                                           SAMPLING_CASE{false, GL_REPEAT, GL_NEAREST, GL_NEAREST}),
+                         [](const auto& info) { return info.param.enableFilter ? "Filtered" : "Unfiltered"; });
 
 TEST_F(TEXTURE_TEST, ReleaseDeletesTheGlTexture) {
     zeq::TEXTURE texture;

@@ -13,6 +13,7 @@
 #include "core_zeq/texture-manager.h"
 #include "core_zeq/texture.h"
 #include "core_zeq/uber-image.h"
+#include "gl/test-name.h"
 #include "gl/texture-fixture.h"
 #include "support/log-capture.h"
 
@@ -53,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TextureFileTest,
                                            FILE_CASE{"rgb-blue.png", true, 4, {0, 0, 255, 255}, 0},
                                            FILE_CASE{"rgb-blue.png", false, 4, {0, 0, 255, 255}, 0},
                                            FILE_CASE{"green.jpg", false, 16, {0, 255, 0, 255}, kJpegTolerance},
-                                           FILE_CASE{"three-frames.gif", true, 4, {255, 0, 0, 255}, 0}));
+                                           FILE_CASE{"three-frames.gif", true, 4, {255, 0, 0, 255}, 0}),
+                         [](const auto& info) {
+                             return testName(info.param.file) + (info.param.hasAlpha ? "_alpha" : "_opaque");
+                         });
 
 TEST_F(TEXTURE_TEST, UberImageFileUploadsItsPixels) {
     unsigned char pixels[] = {10, 20, 30, 40, 50, 60};

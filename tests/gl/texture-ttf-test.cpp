@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core_zeq/texture-manager.h"
+#include "gl/test-name.h"
 #include "gl/texture-fixture.h"
 #include "support/temp-dir.h"
 
@@ -67,7 +68,11 @@ TEST_P(TextureTtfTest, AtlasIsTheFirstDoublingThatFits) {
 INSTANTIATE_TEST_SUITE_P(Fonts, TextureTtfTest,
                          ::testing::Values(std::make_pair(kSans, 8.0f), std::make_pair(kSans, 32.0f),
                                            std::make_pair(kSans, 64.0f), std::make_pair(kMono, 32.0f),
-                                           std::make_pair(kMono, 96.0f)));
+                                           std::make_pair(kMono, 96.0f)),
+                         [](const auto& info) {
+                             const std::string font = std::filesystem::path(info.param.first).stem().string();
+                             return testName(font) + "_" + std::to_string(static_cast<int>(info.param.second));
+                         });
 
 TEST_F(TEXTURE_TEST, QuadsAndSizesDescribeEveryBakedCharacter) {
     std::vector<stbtt_aligned_quad*> quads;

@@ -5,6 +5,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <string>
 #include <vector>
 
 #include "core_zeq/platform/common-jni.h"
@@ -92,7 +93,11 @@ TEST_P(TextureHostNameTest, NegativeSizesAdoptTheHostsTexture) {
 
 INSTANTIATE_TEST_SUITE_P(AlphaFlag, TextureHostNameTest,
                          ::testing::Values(HOST_TEXTURE_CASE{0, false, false}, HOST_TEXTURE_CASE{1, false, true},
-                                           HOST_TEXTURE_CASE{0, true, true}));
+                                           HOST_TEXTURE_CASE{0, true, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.alphaByte ? "HostAlpha" : "HostOpaque") +
+                                    (info.param.hasAlpha ? "_askedAlpha" : "_askedOpaque");
+                         });
 
 TEST_F(TextureJavaTest, OneNegativeSizeIsRefused) {
     test_support::setImage("odd.jpg", -4, 4, {0, 0, 0, 7, 1});
