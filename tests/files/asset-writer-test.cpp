@@ -562,4 +562,36 @@ TEST_F(ASSET_WRITER_TEST, OverrideWritesLittleEndianValuesThatFitTheirField) {
     EXPECT_NE(error.find("no.such.field"), std::string::npos) << error;
 }
 
+// Lengths the 16-bit fields cannot hold would make the loader read other
+// lengths, so the writer refuses them rather than wrap.
+TEST_F(ASSET_WRITER_TEST, LengthsTooLargeForTheirFieldsAreRefused) {
+    constexpr std::size_t kLongest16 = 32766;   // + terminator = the int16 maximum
+    struct CASE {
+        std::size_t shaderNameLength;
+        std::size_t fontNameLength;
+        const char* complaint;   // null: accepted
+    };
+    const CASE cases[] = {
+        {kLongest16, 10, nullptr},
+        {kLongest16 + 1, 10, "shader name length of 32768"},
+        {10, 65534, nullptr},
+        {10, 65535, "font name length of 65536"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.complaint != nullptr ? c.complaint : "accepted");
+        ASSET asset = smallSprite();
+        asset.animations[0].effect = EFFECT{};
+        asset.animations[0].effect->pixel.shaderName.assign(c.shaderNameLength, 's');
+        FONT font;
+        font.name.assign(c.fontNameLength, 'f');
+        asset.details = {font};
+        ENCODED out;
+        std::string error;
+        EXPECT_EQ(encode(asset, out, error), c.complaint == nullptr);
+        if (c.complaint != nullptr) {
+            EXPECT_NE(error.find(c.complaint), std::string::npos) << error;
+        }
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace asset_writer {
@@ -33,6 +34,17 @@ public:
         putBytes(text.c_str(), text.size() + (withTerminator ? 1 : 0));
     }
 
+    // `value` in the type of the count field it goes to. A value the field
+    // cannot hold is a fault of the description (the loader would read
+    // another count), reported through error().
+    template <typename FIELD_TYPE>
+    FIELD_TYPE count(std::size_t value, const char* what) {
+        if (value > static_cast<std::size_t>(std::numeric_limits<FIELD_TYPE>::max()) && error_.empty())
+            error_ = std::string(what) + " of " + std::to_string(value) + " does not fit its field";
+        return static_cast<FIELD_TYPE>(value);
+    }
+    const std::string& error() const { return error_; }
+
     // Marks `field`, a member of `record` written at `at`.
     template <typename RECORD, typename VALUE>
     void mark(const std::string& name, std::size_t at, const RECORD& record, const VALUE& field) {
@@ -49,6 +61,7 @@ private:
     }
 
     ENCODED& out_;
+    std::string error_;
 };
 
 std::string indexed(const std::string& list, std::size_t index) {
@@ -83,7 +96,7 @@ void writeHeader(SINK& sink, const ASSET& asset) {
     if (asset.header.version == util::kAssetVersionOldExtra) {
         util::DETAIL_MESH extra;
         extra.typeInfo = asset.oldExtraType;
-        extra.totalInfo = static_cast<std::int32_t>(asset.oldExtraInfo.size());
+        extra.totalInfo = sink.count<std::int32_t>(asset.oldExtraInfo.size(), "old extra block size");
         sink.mark("oldExtra.totalInfo", sink.put(extra), extra, extra.totalInfo);
         sink.putArray(asset.oldExtraInfo);
     }
@@ -95,7 +108,7 @@ void writeHeader(SINK& sink, const ASSET& asset) {
 void writeDetail(SINK& sink, const std::string& name, std::uint32_t typeInfo, std::size_t totalInfo) {
     util::DETAIL_MESH detail;
     detail.typeInfo = typeInfo;
-    detail.totalInfo = static_cast<std::int32_t>(totalInfo);
+    detail.totalInfo = sink.count<std::int32_t>(totalInfo, "detail block count");
     const std::size_t at = sink.put(detail);
     sink.mark(name + ".typeInfo", at, detail, detail.typeInfo);
     sink.mark(name + ".totalInfo", at, detail, detail.totalInfo);
@@ -111,8 +124,8 @@ void writeFont(SINK& sink, const std::string& name, const FONT& font) {
     // The loader ignores the font block's count.
     writeDetail(sink, name, util::kDetailFont, 0);
     util::DETAIL_HEADER_FONT header;
-    header.lenName = static_cast<std::uint16_t>(font.name.size() + 1);
-    header.totalLetter = static_cast<std::uint16_t>(font.letters.size());
+    header.lenName = sink.count<std::uint16_t>(font.name.size() + 1, "font name length");
+    header.totalLetter = sink.count<std::uint16_t>(font.letters.size(), "letter count");
     header.spaceXCharacter = font.spaceXCharacter;
     header.spaceYCharacter = font.spaceYCharacter;
     header.heightLetter = font.heightLetter;
@@ -132,9 +145,9 @@ void writeTileObjects(SINK& sink, const TILE_MAP& map) {
     for (std::size_t i = 0; i < map.objects.size(); ++i) {
         const TILE_OBJECT& object = map.objects[i];
         util::BTILE_OBJ_HEADER header;
-        header.lenName = static_cast<std::uint16_t>(object.name.size());
+        header.lenName = sink.count<std::uint16_t>(object.name.size(), "tile object name length");
         header.typeObj = object.typeObj;
-        header.totalPoint = static_cast<std::uint16_t>(object.points.size());
+        header.totalPoint = sink.count<std::uint16_t>(object.points.size(), "tile object point count");
         const std::size_t at = sink.put(header);
         const std::string name = indexed("tile.obj", i);
         sink.mark(name + ".lenName", at, header, header.lenName);
@@ -149,9 +162,9 @@ void writeTileProperties(SINK& sink, const TILE_MAP& map) {
         const TILE_PROPERTY& property = map.properties[i];
         util::BTILE_PROPERTY_HEADER header;
         header.typeProperty = property.typeProperty;
-        header.lenName = static_cast<std::uint16_t>(property.name.size());
-        header.lenValue = static_cast<std::uint16_t>(property.value.size());
-        header.lenOwner = static_cast<std::uint16_t>(property.owner.size());
+        header.lenName = sink.count<std::uint16_t>(property.name.size(), "tile property name length");
+        header.lenValue = sink.count<std::uint16_t>(property.value.size(), "tile property value length");
+        header.lenOwner = sink.count<std::uint16_t>(property.owner.size(), "tile property owner length");
         const std::size_t at = sink.put(header);
         const std::string name = indexed("tile.property", i);
         sink.mark(name + ".lenName", at, header, header.lenName);
@@ -167,8 +180,8 @@ void writeTileMap(SINK& sink, const std::string& name, const TILE_MAP& map) {
     // The loader insists that the block's count equals the layer count.
     writeDetail(sink, name, util::kDetailTileMap, map.layers.size());
     util::BTILE_HEADER_MAP header = map.header;
-    header.layerCount = static_cast<std::uint32_t>(map.layers.size());
-    header.countBrick = static_cast<std::uint32_t>(map.bricks.size());
+    header.layerCount = sink.count<std::uint32_t>(map.layers.size(), "layer count");
+    header.countBrick = sink.count<std::uint32_t>(map.bricks.size(), "brick count");
     const std::size_t at = sink.put(header);
     sink.mark("tile.countWidthTile", at, header, header.countWidthTile);
     sink.mark("tile.countHeightTile", at, header, header.countHeightTile);
@@ -180,8 +193,8 @@ void writeTileMap(SINK& sink, const std::string& name, const TILE_MAP& map) {
         sink.putArray(layer.tiles);
     }
     util::BTILE_DETAIL_HEADER detail;
-    detail.totalObj = static_cast<std::uint32_t>(map.objects.size());
-    detail.totalProperty = static_cast<std::uint32_t>(map.properties.size());
+    detail.totalObj = sink.count<std::uint32_t>(map.objects.size(), "tile object count");
+    detail.totalProperty = sink.count<std::uint32_t>(map.properties.size(), "tile property count");
     const std::size_t detailAt = sink.put(detail);
     sink.mark("tile.totalObj", detailAt, detail, detail.totalObj);
     sink.mark("tile.totalProperty", detailAt, detail, detail.totalProperty);
@@ -210,7 +223,7 @@ void writeDetails(SINK& sink, const ASSET& asset) {
     util::DETAIL_MESH list;
     list.typeInfo = asset.header.version == util::kAssetVersionOldExtra ? util::kDetailListVersion3
                                                                         : util::kDetailListPhysics;
-    list.totalInfo = static_cast<std::int32_t>(asset.details.size());
+    list.totalInfo = sink.count<std::int32_t>(asset.details.size(), "detail block count");
     const std::size_t at = sink.put(list);
     sink.mark("detailList.typeInfo", at, list, list.typeInfo);
     sink.mark("detailList.totalInfo", at, list, list.totalInfo);
@@ -223,10 +236,10 @@ void writeDetails(SINK& sink, const ASSET& asset) {
 void writeShaderStage(SINK& sink, const std::string& name, const SHADER_STAGE& stage) {
     util::HEADER_INFO_SHADER_STEP header;
     const bool hasShader = !stage.shaderName.empty();
-    header.lenNameShader = hasShader ? static_cast<std::int16_t>(stage.shaderName.size() + 1) : 0;
+    header.lenNameShader = hasShader ? sink.count<std::int16_t>(stage.shaderName.size() + 1, "shader name length") : 0;
     header.lenTextureStage2 =
-        stage.textureStage2.empty() ? 0 : static_cast<std::int16_t>(stage.textureStage2.size() + 1);
-    header.lenDataVars = static_cast<std::int16_t>(stage.typeVars.size() * util::kLenDataPerShaderVar);
+        stage.textureStage2.empty() ? 0 : sink.count<std::int16_t>(stage.textureStage2.size() + 1, "stage texture name length");
+    header.lenDataVars = sink.count<std::int16_t>(stage.typeVars.size() * util::kLenDataPerShaderVar, "shader variable count");
     header.typeAnimation = stage.typeAnimation;
     header.blendOperation = stage.blendOperation;
     header.timeAnimation = stage.timeAnimation;
@@ -265,7 +278,7 @@ bool writeSubsets(SINK& sink, const std::string& frameName, const FRAME& frame, 
         zeq::HEADER_IMG image = subset.image->header;
         BYTES compressed;
         if (!deflate(subset.image->packed, level, compressed, error)) return false;
-        image.sizeCompressed = static_cast<std::uint32_t>(compressed.size());
+        image.sizeCompressed = sink.count<std::uint32_t>(compressed.size(), "embedded image size");
         sink.mark(indexed(frameName + ".subset", i) + ".image.sizeCompressed", sink.put(image), image,
                   image.sizeCompressed);
         sink.putArray(compressed);
@@ -276,10 +289,14 @@ bool writeSubsets(SINK& sink, const std::string& frameName, const FRAME& frame, 
 bool writeFrame(SINK& sink, const ASSET& asset, std::size_t index, int level, std::string& error) {
     const FRAME& frame = asset.frames[index];
     util::HEADER_FRAME header;
-    header.totalSubset = static_cast<std::int32_t>(frame.subsets.size());
-    header.sizeIndexBuffer = static_cast<std::int32_t>(frame.indices.size());
+    header.totalSubset = sink.count<std::int32_t>(frame.subsets.size(), "subset count");
+    header.sizeIndexBuffer = sink.count<std::int32_t>(frame.indices.size(), "index count");
     header.stride = frame.stride;
-    header.sizeVertexBuffer = frame.stride > 0 ? static_cast<std::int32_t>(frame.positions.size()) / frame.stride : 0;
+    // A stride the loader refuses still gets a header, for damaged files.
+    header.sizeVertexBuffer =
+        frame.stride > 0
+            ? sink.count<std::int32_t>(frame.positions.size() / static_cast<std::size_t>(frame.stride), "vertex count")
+            : 0;
     const std::string type =
         frame.typeBuffer ? *frame.typeBuffer : (frame.indices.empty() ? util::kTypeBufferVertex : util::kTypeBufferIndexed);
     copyText(header.typeBuffer, sizeof(header.typeBuffer), type.c_str());
@@ -301,8 +318,8 @@ bool writeFrame(SINK& sink, const ASSET& asset, std::size_t index, int level, st
 
 bool writeMesh(SINK& sink, const ASSET& asset, int level, std::string& error) {
     util::HEADER_MESH mesh = asset.mesh;
-    mesh.totalAnimation = static_cast<std::int32_t>(asset.animations.size());
-    mesh.totalFrame = static_cast<std::int32_t>(asset.frames.size());
+    mesh.totalAnimation = sink.count<std::int32_t>(asset.animations.size(), "animation count");
+    mesh.totalFrame = sink.count<std::int32_t>(asset.frames.size(), "frame count");
     const std::size_t at = sink.put(mesh);
     sink.mark("mesh.totalAnimation", at, mesh, mesh.totalAnimation);
     sink.mark("mesh.totalFrame", at, mesh, mesh.totalFrame);
@@ -329,7 +346,12 @@ bool encodeAt(const ASSET& asset, int level, ENCODED& out, std::string& error) {
     SINK sink(out);
     writeHeader(sink, asset);
     writeDetails(sink, asset);
-    return writeMesh(sink, asset, level, error);
+    if (!writeMesh(sink, asset, level, error)) return false;
+    if (!sink.error().empty()) {
+        error = sink.error();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -183,8 +183,8 @@ struct WRITE_OPTIONS {
     int level = 9;          // zlib level 0 to 9
 };
 
-// Lays out the asset; false (with `error`) only when embedded image data
-// cannot be deflated.
+// Lays out the asset; false (with `error`) when a count or length is too
+// large for its field or embedded image data cannot be deflated.
 bool encode(const ASSET& asset, ENCODED& out, std::string& error);
 // Writes `value` over the named field, in the field's size; false for an
 // unknown name or a value that does not fit the field.
