@@ -2,6 +2,7 @@
 #pragma once
 
 #include <core_zeq/asset-header.h>
+#include <core_zeq/asset-records.h>
 #include <core_zeq/audio-manager-interface.h>
 #include <core_zeq/base-shader.h>
 #include <core_zeq/buffer-gl.h>
