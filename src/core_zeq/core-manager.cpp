@@ -12,6 +12,7 @@
 #include "core_zeq/plugin.h"
 #include "core_zeq/renderizable.h"
 #include "core_zeq/scene.h"
+#include "core_zeq/texture-manager.h"
 
 namespace zeq {
 
@@ -379,6 +380,9 @@ void CORE_MANAGER::onStop() {
     for (auto* list : {&device->lsRenderizable2ds, &device->lsRenderizable2dw, &device->lsRenderizable3d})
         for (size_t i = 0; i < list->size(); ++i)
             if ((*list)[i]) (*list)[i]->onStop();
+    // The textures belong to the context that is going away; the manager is
+    // made anew, with the new context's limits, on the next load.
+    TEXTURE_MANAGER::release();
     device->pauseGame();
 }
 

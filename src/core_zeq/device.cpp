@@ -10,6 +10,7 @@
 #include "core_zeq/platform/java-host.h"
 #include "core_zeq/renderizable.h"
 #include "core_zeq/scene.h"
+#include "core_zeq/texture-manager.h"
 
 namespace zeq {
 
@@ -24,6 +25,7 @@ DEVICE* DEVICE::getInstance() {
 }
 
 void DEVICE::quit() {
+    TEXTURE_MANAGER::release();
     // Sounds are stopped through the bridge, so the bridge goes last.
     util::COMMON_JNI::release();
     delete instanceDevice;

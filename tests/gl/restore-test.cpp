@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core_zeq/texture-manager.h"
 #include "engine-doubles.h"
 #include "support/gl-fixture.h"
 
@@ -73,8 +74,10 @@ TEST_F(RestoreTest, LostContextIsRestoredOverAboutSixtyCallsAndDrawsTheSamePictu
     ASSERT_EQ(0, game->loop(nullptr, nullptr));
     const auto before = test_support::readRegion(0, 0, 64, 64);
 
+    ASSERT_NE(nullptr, zeq::TEXTURE_MANAGER::getInstance()->load("#FF0000", false));
     game->onStop();
     for (const auto& d : drawables) EXPECT_EQ(1, d->stopCount);
+    EXPECT_EQ(nullptr, zeq::TEXTURE_MANAGER::instanceTextureManager) << "textures are freed with the old context";
     EXPECT_EQ(0, game->device->timeScale) << "the game is paused while stopped";
 
     GLuint oldTexture = 0;
@@ -148,6 +151,18 @@ TEST_F(RestoreTest, InitGlSetsTheStateTheEngineDrawsWith) {
     EXPECT_EQ(GL_CW, value);
     glGetIntegerv(GL_DEPTH_FUNC, &value);
     EXPECT_EQ(GL_LEQUAL, value);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RestoreTest, QuittingTheEngineReleasesItsTextures) {
+    ASSERT_NE(nullptr, zeq::TEXTURE_MANAGER::getInstance()->load("#00FF00", false));
+    drawables.clear();
+    game.reset();
+    EXPECT_EQ(nullptr, zeq::TEXTURE_MANAGER::instanceTextureManager);
+    EXPECT_EQ(nullptr, zeq::DEVICE::instanceDevice);
 }
 
 }  // namespace
