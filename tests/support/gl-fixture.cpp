@@ -30,6 +30,10 @@ constexpr const char* kGlesVersion = "2.0";
 // it would also make tests write into the user's home. Tests compile afresh.
 constexpr const char* kShaderCacheVariable = "MESA_SHADER_CACHE_DISABLE";
 constexpr const char* kShaderCacheDisabled = "true";
+// For the same reason llvmpipe rasterises on the calling thread: the tests
+// draw a few thousand pixels, and no worker thread is left for the scan.
+constexpr const char* kLlvmpipeThreadsVariable = "LP_NUM_THREADS";
+constexpr const char* kLlvmpipeThreads = "0";
 
 struct GL_SESSION {
     EGLDisplay display = EGL_NO_DISPLAY;
@@ -56,6 +60,7 @@ std::string eglFailure(const char* call) {
 std::string openDisplay(GL_SESSION& state) {
     setenv(kGlesVersionVariable, kGlesVersion, /*overwrite=*/0);
     setenv(kShaderCacheVariable, kShaderCacheDisabled, /*overwrite=*/0);
+    setenv(kLlvmpipeThreadsVariable, kLlvmpipeThreads, /*overwrite=*/0);
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) return "eglGetPlatformDisplayEXT is not available (no Mesa EGL?)";
