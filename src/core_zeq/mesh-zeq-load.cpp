@@ -46,8 +46,6 @@ constexpr unsigned short kDepth8 = 8;
 constexpr unsigned short kDepth4 = 4;
 constexpr unsigned short kDepth3 = 3;
 constexpr unsigned kBitsPerByte = 8;
-constexpr unsigned kFloatsPerNormal = 3;
-constexpr unsigned kFloatsPerUv = 2;
 
 class LOADER {
 public:
@@ -207,7 +205,8 @@ bool LOADER::skipTileMap() {
             return failNamed("failed to read indexed tile from  detail tile [%s]");
     }
     util::BTILE_DETAIL_HEADER detail;
-    if (!stream->read(&detail, sizeof(detail))) return failNamed("failed to read detail tile header [%s]");
+    if (!stream->read(&detail, sizeof(detail)) || !stream->holds(detail.totalObj, sizeof(util::BTILE_OBJ_HEADER)))
+        return failNamed("failed to read detail tile header [%s]");
     for (std::uint32_t i = 0; i < detail.totalObj; ++i) {
         util::BTILE_OBJ_HEADER object;
         if (!stream->read(&object, sizeof(object))) return failNamed("failed to read detail tile header [%s]");
@@ -215,6 +214,8 @@ bool LOADER::skipTileMap() {
         if (!stream->skip(std::uint64_t{object.totalPoint} * sizeof(VEC2)))
             return failNamed("failed to read detail tile header [%s]");
     }
+    if (!stream->holds(detail.totalProperty, sizeof(util::BTILE_PROPERTY_HEADER)))
+        return failNamed("failed to read detail property tile header [%s]");
     for (std::uint32_t i = 0; i < detail.totalProperty; ++i) {
         util::BTILE_PROPERTY_HEADER property;
         if (!stream->read(&property, sizeof(property))) return failNamed("failed to read detail property tile header [%s]");
@@ -324,12 +325,12 @@ TEXTURE* LOADER::colourTexture(const char* reference) {
 TEXTURE* LOADER::readEmbeddedImage(const char* name, bool& failed) {
     failed = true;
     HEADER_IMG image;
-    if (!stream->read(&image, sizeof(image)) || image.sizeCompressed == 0 || !stream->holds(image.sizeCompressed, 1)) {
+    if (!stream->read(&image, sizeof(image)) || image.sizeCompressed == 0) {
         failNamed("failed to read header image [%s]");
         return nullptr;
     }
-    std::vector<unsigned char> compressed(image.sizeCompressed);
-    if (!stream->read(compressed.data(), compressed.size())) {
+    std::vector<unsigned char> compressed;
+    if (!readArray(compressed, image.sizeCompressed)) {
         failNamed("failed to read image [%s]");
         return nullptr;
     }
@@ -403,10 +404,9 @@ bool LOADER::readVertexData(const util::HEADER_FRAME& header, const std::vector<
                             MESH_VERTEX_DATA& data) {
     if (header.stride != util::kStride2d && header.stride != util::kStride3d) return failVertex("stride unknown. must be 2 or 3");
     const bool readsUv = mesh.uvMode == util::kUvModePerFrame || (mesh.uvMode == util::kUvModeShared && mesh.uvShared.empty());
-    // The whole frame's vertex data must be in the file before any array is made.
-    const std::size_t floatsPerVertex = header.stride + (mesh.hasNormal ? kFloatsPerNormal : 0) + (readsUv ? kFloatsPerUv : 0);
-    if (!stream->holds(header.sizeVertexBuffer, floatsPerVertex * sizeof(float))) return failVertex("failed to read vertex");
     const std::size_t n = static_cast<std::size_t>(header.sizeVertexBuffer);
+    // Each stored array is checked against the stream before it is made; the
+    // derived ones are no larger than the positions already read.
     std::vector<float> stored;
     if (!readArray(stored, static_cast<std::int64_t>(n) * header.stride)) return failVertex("failed to read vertex");
     data.positions.assign(n, VEC3());
@@ -444,9 +444,10 @@ bool LOADER::readFrame(BUFFER_MESH& frame) {
     header.typeBuffer[util::kTypeBufferSize - 1] = 0;
     const bool indexed = header.sizeIndexBuffer != 0 && std::strcmp(header.typeBuffer, util::kTypeBufferIndexed) == 0;
     const bool plain = !indexed && std::strcmp(header.typeBuffer, util::kTypeBufferVertex) == 0;
+    if (header.sizeVertexBuffer < 0) return failNamed("failed to read header of frame [%s]");
     // Every subset is at least its record; the vertex count is checked with its data.
-    if (!stream->holds(header.totalSubset, sizeof(util::HEADER_DESC_SUBSET)) || header.sizeVertexBuffer < 0)
-        return failNamed("failed to read header of frame [%s]");
+    if (!stream->holds(header.totalSubset, sizeof(util::HEADER_DESC_SUBSET)))
+        return failNamed("failed to read header of subset [%s]");
     const unsigned totalSubset = static_cast<unsigned>(header.totalSubset);
     frame.subset = std::make_unique<util::SUBSET[]>(totalSubset);
     frame.totalSubset = totalSubset;
