@@ -225,6 +225,25 @@ TEST_F(MESH_ZEQ_TEST, IndexedMeshWithSharedUvRoundTrips) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(MESH_ZEQ_TEST, StoredNormalsAndGeneratedUvReadTheRightAmountOfData) {
+    // Normals stored, no texture coordinates: a loader that read coordinates
+    // anyway, or skipped the normals, would run into the next frame's records.
+    ASSET asset = spriteAsset();
+    asset.mesh.hasNormal = 1;
+    asset.mesh.uvMode = 0;
+    for (asset_writer::FRAME& frame : asset.frames) frame.normals.assign(kQuadVertices * 3, 1.0f);
+    write(asset);
+    zeq::MESH_ZEQ mesh;
+    ASSERT_TRUE(mesh.load(path.c_str()));
+    ASSERT_EQ(mesh.getTotalFrame(), 2u);
+    const zeq::BUFFER_GL& gl = *mesh.getBuffer(1)->bufferGL;
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, gl.vboNormal[0]), GLint(kQuadVertices * sizeof(zeq::VEC3)));
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, gl.vboUv[0]), GLint(kQuadVertices * sizeof(zeq::VEC2)));
+    ASSERT_NE(mesh.getTexture(1, 0), nullptr);
+    EXPECT_TRUE(test_support::pixelNear(readTexture(mesh.getTexture(1, 0)->idTexture, kImageSide, kImageSide)[0],
+                                        kFrameColour[1], 0));
+}
+
 TEST_F(MESH_ZEQ_TEST, Version3WithOldExtraBlockLoadsAndReleaseEmptiesTheAsset) {
     ASSET asset = spriteAsset();
     asset.header.version = 3;
