@@ -3,6 +3,7 @@
 
 #include <core_zeq/asset-header.h>
 #include <core_zeq/asset-records.h>
+#include <core_zeq/asset-stream.h>
 #include <core_zeq/audio-manager-interface.h>
 #include <core_zeq/base-shader.h>
 #include <core_zeq/buffer-gl.h>
@@ -23,6 +24,8 @@
 #include <core_zeq/info-draw-mode.h>
 #include <core_zeq/log-util.h>
 #include <core_zeq/math-library.h>
+#include <core_zeq/mesh-vertex-data.h>
+#include <core_zeq/mesh-zeq.h>
 #include <core_zeq/order-render.h>
 #include <core_zeq/physics.h>
 #include <core_zeq/platform/common-jni.h>

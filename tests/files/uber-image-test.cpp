@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core_zeq/asset-header.h"
-#include "files/allocation-watch.h"
+#include "support/allocation-watch.h"
 #include "files/writable-dir-test.h"
 #include "files/zlib-reference.h"
 #include "support/mixed-content.h"

@@ -1,6 +1,6 @@
 // Replaces the global allocation functions of this test program; the
 // engine's calls resolve to them too, since the program defines them.
-#include "files/allocation-watch.h"
+#include "support/allocation-watch.h"
 
 #include <atomic>
 #include <cstdlib>
