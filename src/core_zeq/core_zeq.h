@@ -1,7 +1,10 @@
 // Umbrella header: everything a host needs, as #include <core_zeq/core_zeq.h>.
 #pragma once
 
+#include <core_zeq/asset-animation.h>
+#include <core_zeq/asset-font.h>
 #include <core_zeq/asset-header.h>
+#include <core_zeq/asset-particle.h>
 #include <core_zeq/asset-records.h>
 #include <core_zeq/asset-stream.h>
 #include <core_zeq/audio-manager-interface.h>

@@ -64,6 +64,8 @@ private:
         return log_util::onFailed(stream ? stream->take() : nullptr, __FILE__, __LINE__, format, args...);
     }
     bool failNamed(const char* format) { return fail(format, fileName); }
+    // A block reader's result: null on success, else its message format.
+    bool succeeded(const char* failure) { return failure == nullptr || failNamed(failure); }
 
     bool inflate();
     bool readHeader();
@@ -71,11 +73,10 @@ private:
     bool readOldExtraInfo();
     bool readDetails();
     bool readShapes(const util::DETAIL_MESH& detail);
-    bool skipFont();
+    bool readFont();
+    bool readParticles(std::int32_t total);
     bool skipTileMap();
     bool readMeshHeader(util::HEADER_MESH& header);
-    bool readAnimations(std::int32_t total);
-    bool skipShaderStage();
     bool readFrame(BUFFER_MESH& frame);
     // `range` is the frame's index count for indexed frames, its vertex count otherwise.
     bool readSubset(std::int64_t range, bool indexed, util::SUBSET& subset, unsigned& idTexture, unsigned char& alpha);
@@ -166,6 +167,18 @@ static bool appendShapes(util::ASSET_STREAM& stream, std::int32_t count, std::ve
     return true;
 }
 
+// A new block replaces the kind-specific record of an earlier one.
+bool LOADER::readFont() {
+    auto& font = mesh.extraInfo.emplace<std::unique_ptr<INFO_BOUND_FONT>>(std::make_unique<INFO_BOUND_FONT>());
+    return succeeded(readFontBlock(*stream, *font));
+}
+
+// The list exists even when the block holds no stage.
+bool LOADER::readParticles(std::int32_t total) {
+    auto& stages = mesh.extraInfo.emplace<std::unique_ptr<PARTICLE_STAGES>>(std::make_unique<PARTICLE_STAGES>());
+    return succeeded(readParticleBlock(*stream, total, *stages));
+}
+
 bool LOADER::readShapes(const util::DETAIL_MESH& detail) {
     INFO_PHYSICS& physics = mesh.infoPhysics;
     bool ok = false;
@@ -178,16 +191,6 @@ bool LOADER::readShapes(const util::DETAIL_MESH& detail) {
         default: ok = appendShapes(*stream, detail.totalInfo, physics.lsTriangle, TRIANGLE()); break;
     }
     return ok ? true : failNamed("failed to read bounding box [%s]");
-}
-
-// The font record is not kept yet: its block is checked and passed over.
-bool LOADER::skipFont() {
-    util::DETAIL_HEADER_FONT font;
-    if (!stream->read(&font, sizeof(font))) return failNamed("failed to load DETAIL_HEADER_FONT [%s]");
-    if (!stream->skip(font.lenName)) return failNamed("failed to load font's name [%s]");
-    if (!stream->skip(static_cast<std::uint64_t>(font.totalLetter) * sizeof(util::DETAIL_LETTER)))
-        return failNamed("failed to load DETAIL_LETTER [%s]");
-    return true;
 }
 
 // The tile-map record is not kept yet: its block is checked and passed over.
@@ -241,12 +244,9 @@ bool LOADER::readDetails() {
         if (detail.typeInfo >= util::kDetailCube && detail.typeInfo <= util::kDetailTriangle)
             ok = readShapes(detail);
         else if (detail.typeInfo == util::kDetailFont)
-            ok = skipFont();
+            ok = readFont();
         else if (detail.typeInfo == util::kDetailParticle)
-            ok = stream->holds(detail.totalInfo, sizeof(util::STAGE_PARTICLE)) &&
-                         stream->skip(std::uint64_t(detail.totalInfo) * sizeof(util::STAGE_PARTICLE))
-                     ? true
-                     : failNamed("failed to read stage particle [%s]");
+            ok = readParticles(detail.totalInfo);
         else if (detail.typeInfo == util::kDetailTileMap)
             ok = skipTileMap();
         else
@@ -264,36 +264,6 @@ bool LOADER::readMeshHeader(util::HEADER_MESH& header) {
     mesh.hasNormal = header.hasNormal;
     mesh.uvMode = header.uvMode;
     if (header.totalAnimation == 0) return failNamed("there is no animation [%s]");
-    return true;
-}
-
-// One stage of an effect block; its data is checked against the stream and passed over.
-bool LOADER::skipShaderStage() {
-    util::HEADER_INFO_SHADER_STEP step;
-    if (!stream->read(&step, sizeof(step))) return failNamed("failed to read header step [%s]");
-    if (step.lenNameShader == 0) return true;
-    if (step.lenNameShader < 0 || !stream->skip(static_cast<std::uint64_t>(step.lenNameShader)))
-        return failNamed("failed to read shader's name [%s]");
-    if (step.lenTextureStage2 < 0 || !stream->skip(static_cast<std::uint64_t>(step.lenTextureStage2)))
-        return failNamed("failed to read name's texture [%s]");
-    if (step.lenDataVars == 0) return true;
-    // A length that is no whole number of variables has no arrays to read.
-    const std::int64_t vars = step.lenDataVars / util::kLenDataPerShaderVar;
-    const std::uint64_t perVar = 1 + 2 * util::kFloatsPerShaderVar * sizeof(float);
-    if (vars <= 0 || !stream->holds(vars, perVar) || !stream->skip(static_cast<std::uint64_t>(vars) * perVar))
-        return failNamed("failed to read data shader [%s]");
-    return true;
-}
-
-bool LOADER::readAnimations(std::int32_t total) {
-    if (!stream->holds(total, sizeof(util::HEADER_ANIMATION))) return failNamed("failed to load animation 's mesh [%s]");
-    for (std::int32_t i = 0; i < total; ++i) {
-        auto anim = std::make_unique<util::INFO_ANIMATION::INFO_HEADER_ANIM>();
-        if (!stream->read(&anim->headerAnim, sizeof(anim->headerAnim))) return failNamed("failed to load animation 's mesh [%s]");
-        const bool hasEffect = anim->headerAnim.hasShaderEffect == util::kHasShaderEffect;
-        mesh.infoAnimation.lsHeaderAnim.push_back(std::move(anim));
-        if (hasEffect && (!skipShaderStage() || !skipShaderStage())) return false;
-    }
     return true;
 }
 
@@ -490,7 +460,8 @@ bool LOADER::run() {
     TEXTURE::enableFilter(mesh.typeMesh != util::TYPE_MESH_TILE_MAP);
     if (version < util::kAssetVersionOldest) return fail("Imcompatible version [%d]", version);
     util::HEADER_MESH header;
-    if (!readOldExtraInfo() || !readDetails() || !readMeshHeader(header) || !readAnimations(header.totalAnimation))
+    if (!readOldExtraInfo() || !readDetails() || !readMeshHeader(header) ||
+        !succeeded(util::readAnimationBlocks(*stream, header.totalAnimation, mesh.infoAnimation)))
         return false;
     // Every frame is at least its header.
     if (!stream->holds(header.totalFrame, sizeof(util::HEADER_FRAME))) return failNamed("failed to read header of frame [%s]");

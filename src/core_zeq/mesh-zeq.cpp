@@ -15,6 +15,15 @@ BUFFER_MESH* MESH_ZEQ::getBuffer(unsigned indexFrame) const {
     return &buffer[indexFrame];
 }
 
+template <typename RECORD>
+static RECORD* extraOfKind(const decltype(MESH_ZEQ::extraInfo)& extra) {
+    const auto* held = std::get_if<std::unique_ptr<RECORD>>(&extra);
+    return held ? held->get() : nullptr;
+}
+
+INFO_BOUND_FONT* MESH_ZEQ::getInfoFont() const { return extraOfKind<INFO_BOUND_FONT>(extraInfo); }
+PARTICLE_STAGES* MESH_ZEQ::getInfoParticle() const { return extraOfKind<PARTICLE_STAGES>(extraInfo); }
+
 unsigned MESH_ZEQ::getTotalSubset(unsigned indexFrame) const {
     const BUFFER_MESH* frame = getBuffer(indexFrame);
     return frame ? frame->totalSubset : 0;
@@ -75,6 +84,7 @@ void MESH_ZEQ::release() {
     buffer.reset();
     infoPhysics.release();
     infoAnimation.release();
+    extraInfo = std::monostate();
     uvShared.clear();
     totalUvShared = 0;
     totalFrame = 0;

@@ -1,6 +1,7 @@
 // The in-memory asset read from a binary asset file: frames (each one GL
 // buffer set split into textured subsets), animation headers, collision
-// shapes, draw mode and the editor values of the mesh header. Drawables
+// shapes, draw mode, the editor values of the mesh header and the record
+// only one kind of asset has (font letters, particle stages). Drawables
 // share one MESH_ZEQ through the mesh manager and never read files.
 // Depends on buffer-gl, physics, the asset records and the texture manager.
 #pragma once
@@ -8,8 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "core_zeq/asset-animation.h"
+#include "core_zeq/asset-font.h"
+#include "core_zeq/asset-particle.h"
 #include "core_zeq/asset-records.h"
 #include "core_zeq/buffer-gl.h"
 #include "core_zeq/info-draw-mode.h"
@@ -31,18 +36,6 @@ struct SUBSET {
     std::int32_t indexStart = 0;
     std::int32_t vertexCount = 0;
     std::int32_t indexCount = 0;
-};
-
-// The animations of an asset, in file order. Holds the raw header of each;
-// the effect block that may follow one is validated and skipped on load.
-class INFO_ANIMATION {
-public:
-    struct INFO_HEADER_ANIM {
-        HEADER_ANIMATION headerAnim;
-    };
-    std::vector<std::unique_ptr<INFO_HEADER_ANIM>> lsHeaderAnim;
-
-    void release() { lsHeaderAnim.clear(); }
 };
 
 }  // namespace util
@@ -70,6 +63,8 @@ public:
     INFO_PHYSICS infoPhysics;
     util::INFO_ANIMATION infoAnimation;
     util::INFO_DRAW_MODE infoDrawMode;
+    // The kind-specific record of the last font or particle block read.
+    std::variant<std::monostate, std::unique_ptr<INFO_BOUND_FONT>, std::unique_ptr<PARTICLE_STAGES>> extraInfo;
     std::unique_ptr<BUFFER_MESH[]> buffer;   // totalFrame frames; null when nothing is loaded
     std::string fileName;
     VEC2 zoomEditorSprite;
@@ -96,6 +91,9 @@ public:
     unsigned getTotalFrame() const { return static_cast<unsigned>(totalFrame); }
     const char* getFilenameMesh() const { return fileName.c_str(); }
     VEC2 getZoomEditorSprite() const { return zoomEditorSprite; }
+    // Null when the asset has no such block.
+    INFO_BOUND_FONT* getInfoFont() const;
+    PARTICLE_STAGES* getInfoParticle() const;
 
     // Null (or 0) when the frame or subset is out of range or nothing is loaded.
     BUFFER_MESH* getBuffer(unsigned indexFrame) const;
@@ -111,7 +109,7 @@ public:
     // Mirrors texture coordinates within their own bounding box.
     static void invertMap(bool invertX, bool invertY, VEC2* uv, unsigned count);
 
-    // Frees frames, shapes, animations and shared coordinates; keeps the
+    // Frees frames, shapes, animations, the kind-specific record and shared coordinates; keeps the
     // file name and the draw mode. Textures belong to the texture manager.
     void release();
 };

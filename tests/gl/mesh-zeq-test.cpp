@@ -152,8 +152,8 @@ TEST_F(MESH_ZEQ_TEST, SpriteWithEmbeddedImagesRoundTrips) {
     EXPECT_EQ(mesh.vecB.x, 4.0f);
     EXPECT_EQ(mesh.imageDepth, 8);
     ASSERT_EQ(mesh.infoAnimation.lsHeaderAnim.size(), 1u);
-    EXPECT_STREQ(mesh.infoAnimation.lsHeaderAnim[0]->headerAnim.nameAnimation, "walk");
-    EXPECT_EQ(mesh.infoAnimation.lsHeaderAnim[0]->headerAnim.timeBetweenFrame, 0.25f);
+    EXPECT_STREQ(mesh.infoAnimation.lsHeaderAnim[0]->headerAnimation.nameAnimation, "walk");
+    EXPECT_EQ(mesh.infoAnimation.lsHeaderAnim[0]->headerAnimation.timeBetweenFrame, 0.25f);
     ASSERT_EQ(mesh.getTotalFrame(), 2u);
     for (unsigned f = 0; f < 2; ++f) {
         SCOPED_TRACE(f);
@@ -195,8 +195,8 @@ TEST_F(MESH_ZEQ_TEST, IndexedMeshWithSharedUvRoundTrips) {
     EXPECT_EQ(mesh.infoPhysics.lsCube[0]->halfDim.y, 2.0f);
     EXPECT_EQ(mesh.infoPhysics.lsCube[0]->absCenter.z, -3.0f);
     ASSERT_EQ(mesh.infoAnimation.lsHeaderAnim.size(), 2u);
-    EXPECT_STREQ(mesh.infoAnimation.lsHeaderAnim[0]->headerAnim.nameAnimation, "idle");
-    EXPECT_STREQ(mesh.infoAnimation.lsHeaderAnim[1]->headerAnim.nameAnimation, "spin");
+    EXPECT_STREQ(mesh.infoAnimation.lsHeaderAnim[0]->headerAnimation.nameAnimation, "idle");
+    EXPECT_STREQ(mesh.infoAnimation.lsHeaderAnim[1]->headerAnimation.nameAnimation, "spin");
     ASSERT_EQ(mesh.getTotalFrame(), 2u);
     for (unsigned f = 0; f < 2; ++f) {
         SCOPED_TRACE(f);
