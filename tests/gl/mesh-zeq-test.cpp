@@ -18,7 +18,7 @@
 #include "core_zeq/mesh-zeq.h"
 #include "core_zeq/platform/common-jni.h"
 #include "core_zeq/texture.h"
-#include "gl/texture-fixture.h"
+#include "gl/asset-load-fixture.h"
 #include "support/allocation-watch.h"
 #include "support/asset-writer.h"
 #include "support/log-capture.h"
@@ -34,9 +34,6 @@ constexpr std::uint32_t kImageSide = 2;
 constexpr RGBA8 kFrameColour[] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
 constexpr unsigned kQuadVertices = 6;
 constexpr unsigned kMeshVertices = 4;
-// The inflater works in 1 MiB chunks; beyond those, loads of these small
-// files need nothing large, while a count taken on trust would ask for gigabytes.
-constexpr std::size_t kLargestSaneAllocation = (1u << 20) + 1;
 
 asset_writer::EMBEDDED_IMAGE solidImage(RGBA8 colour) {
     asset_writer::EMBEDDED_IMAGE image;
@@ -108,34 +105,6 @@ GLint bufferSize(GLenum target, unsigned name) {
     glBindBuffer(target, 0);
     return size;
 }
-
-class MESH_ZEQ_TEST : public TEXTURE_TEST {
-protected:
-    std::string path;
-
-    void SetUp() override {
-        TEXTURE_TEST::SetUp();
-        // The engine pins the temporary file to the writable directory of its
-        // first use in the process, so every load here shares one directory
-        // (TEXTURE_TEST puts the test's own back afterwards).
-        static const test_support::TEMP_DIR writable;
-        util::COMMON_JNI::getInstance()->writableDirectory = writable.path();
-        path = dir.file("asset.zeq");
-    }
-    void write(const ASSET& asset, const WRITE_OPTIONS& options = {}) {
-        std::string error;
-        ASSERT_TRUE(asset_writer::writeFile(asset, path, options, error)) << error;
-    }
-    // Offset of a named field in the inflated stream of `asset`.
-    static std::size_t offsetOf(const ASSET& asset, const std::string& field) {
-        asset_writer::ENCODED encoded;
-        std::string error;
-        EXPECT_TRUE(asset_writer::encode(asset, encoded, error)) << error;
-        const asset_writer::FIELD* found = encoded.find(field);
-        EXPECT_NE(found, nullptr) << field;
-        return found ? found->offset : 0;
-    }
-};
 
 TEST_F(MESH_ZEQ_TEST, SpriteWithEmbeddedImagesRoundTrips) {
     write(spriteAsset());
@@ -279,50 +248,10 @@ TEST_F(MESH_ZEQ_TEST, SetTextureDrawsEveryFrameSubsetWithTheNewTexture) {
 
 // ------------------------------------------------------------- failures
 
-struct FAILURE_CASE {
-    const char* name;
-    std::function<ASSET()> make;
-    // Applied to the asset before writing; empty: none.
-    std::function<void(ASSET&)> edit;
-    std::vector<std::pair<std::string, std::int64_t>> overrides;
-    // Cut the stream at this field's offset plus `cutDelta`; empty: no cut.
-    std::string cutField;
-    std::size_t cutDelta = 0;
-    bool compress = true;
-    // Each logged once; "{}" stands for the file name. The log prints an
-    // error text once per process, so a text without the file name is
-    // expected by one case only.
-    std::vector<std::string> messages;
-};
-
-std::string expand(const std::string& message, const std::string& path) {
-    std::string text = message;
-    const std::size_t at = text.find("{}");
-    if (at != std::string::npos) text.replace(at, 2, path);
-    return text;
-}
-
 class MESH_ZEQ_FAILURE_TEST : public MESH_ZEQ_TEST, public ::testing::WithParamInterface<FAILURE_CASE> {};
 
 TEST_P(MESH_ZEQ_FAILURE_TEST, FailsWithTheMessageOfTheRecordAndNoLargeAllocation) {
-    const FAILURE_CASE& c = GetParam();
-    ASSET asset = c.make();
-    if (c.edit) c.edit(asset);
-    WRITE_OPTIONS options;
-    options.overrides = c.overrides;
-    options.compress = c.compress;
-    if (!c.cutField.empty()) options.cutAt = offsetOf(asset, c.cutField) + c.cutDelta;
-    write(asset, options);
-    test_support::LOG_CAPTURE log;
-    zeq::MESH_ZEQ mesh;
-    allocation_watch::reset();
-    EXPECT_FALSE(mesh.load(path.c_str()));
-    EXPECT_LT(allocation_watch::largest(), kLargestSaneAllocation);
-    std::string logged;
-    for (const test_support::LOGGED_LINE& line : log.lines()) logged += line.text;
-    for (const std::string& message : c.messages)
-        EXPECT_EQ(log.count(expand(message, path)), 1u) << "expected: " << expand(message, path) << "\nlogged: " << logged;
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    expectLoadFails(GetParam());
 }
 
 constexpr std::int64_t kHuge = 0x7FFFFFFF;
