@@ -7,6 +7,7 @@
 #include <core_zeq/asset-particle.h>
 #include <core_zeq/asset-records.h>
 #include <core_zeq/asset-stream.h>
+#include <core_zeq/asset-tile.h>
 #include <core_zeq/audio-manager-interface.h>
 #include <core_zeq/base-shader.h>
 #include <core_zeq/buffer-gl.h>

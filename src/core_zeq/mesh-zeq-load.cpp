@@ -75,7 +75,7 @@ private:
     bool readShapes(const util::DETAIL_MESH& detail);
     bool readFont();
     bool readParticles(std::int32_t total);
-    bool skipTileMap();
+    bool readTileMap(std::int32_t totalInfo);
     bool readMeshHeader(util::HEADER_MESH& header);
     bool readFrame(BUFFER_MESH& frame);
     // `range` is the frame's index count for indexed frames, its vertex count otherwise.
@@ -193,39 +193,10 @@ bool LOADER::readShapes(const util::DETAIL_MESH& detail) {
     return ok ? true : failNamed("failed to read bounding box [%s]");
 }
 
-// The tile-map record is not kept yet: its block is checked and passed over.
-bool LOADER::skipTileMap() {
-    util::BTILE_HEADER_MAP map;
-    if (!stream->read(&map, sizeof(map))) return failNamed("failed to read detail tile header [%s]");
-    if (!stream->holds(map.countBrick, sizeof(util::BTILE_BRICK_INFO)) ||
-        !stream->skip(std::uint64_t{map.countBrick} * sizeof(util::BTILE_BRICK_INFO)))
-        return failNamed("failed to read brick infor editor tile from  detail tile [%s]");
-    const std::uint64_t tilesPerLayer = std::uint64_t{map.countWidthTile} * map.countHeightTile;
-    for (std::uint32_t layer = 0; layer < map.layerCount; ++layer) {
-        if (!stream->skip(sizeof(util::BTILE_LAYER_OFFSET))) return failNamed("failed to read layer offset from tile [%s]");
-        if (!stream->holds(static_cast<std::int64_t>(tilesPerLayer), sizeof(util::BTILE_INDEX_TILE)) ||
-            !stream->skip(tilesPerLayer * sizeof(util::BTILE_INDEX_TILE)))
-            return failNamed("failed to read indexed tile from  detail tile [%s]");
-    }
-    util::BTILE_DETAIL_HEADER detail;
-    if (!stream->read(&detail, sizeof(detail)) || !stream->holds(detail.totalObj, sizeof(util::BTILE_OBJ_HEADER)))
-        return failNamed("failed to read detail tile header [%s]");
-    for (std::uint32_t i = 0; i < detail.totalObj; ++i) {
-        util::BTILE_OBJ_HEADER object;
-        if (!stream->read(&object, sizeof(object))) return failNamed("failed to read detail tile header [%s]");
-        if (!stream->skip(object.lenName)) return failNamed("failed to read name at detail tile header [%s]");
-        if (!stream->skip(std::uint64_t{object.totalPoint} * sizeof(VEC2)))
-            return failNamed("failed to read detail tile header [%s]");
-    }
-    if (!stream->holds(detail.totalProperty, sizeof(util::BTILE_PROPERTY_HEADER)))
-        return failNamed("failed to read detail property tile header [%s]");
-    for (std::uint32_t i = 0; i < detail.totalProperty; ++i) {
-        util::BTILE_PROPERTY_HEADER property;
-        if (!stream->read(&property, sizeof(property))) return failNamed("failed to read detail property tile header [%s]");
-        if (!stream->skip(std::uint64_t{property.lenName} + property.lenValue + property.lenOwner))
-            return failNamed("failed to read property name at detail tile header [%s]");
-    }
-    return true;
+bool LOADER::readTileMap(std::int32_t totalInfo) {
+    auto& map = mesh.extraInfo.emplace<std::unique_ptr<util::BTILE_INFO>>(std::make_unique<util::BTILE_INFO>());
+    const std::string failure = util::readTileMapBlock(*stream, totalInfo, *map);
+    return failure.empty() || fail("%s", failure.c_str());
 }
 
 bool LOADER::readDetails() {
@@ -248,7 +219,7 @@ bool LOADER::readDetails() {
         else if (detail.typeInfo == util::kDetailParticle)
             ok = readParticles(detail.totalInfo);
         else if (detail.typeInfo == util::kDetailTileMap)
-            ok = skipTileMap();
+            ok = readTileMap(detail.totalInfo);
         else
             return fail("unknown type bounding box [%d] [%s]", static_cast<int>(detail.typeInfo), fileName);
         if (!ok) return false;

@@ -23,6 +23,7 @@ static RECORD* extraOfKind(const decltype(MESH_ZEQ::extraInfo)& extra) {
 
 INFO_BOUND_FONT* MESH_ZEQ::getInfoFont() const { return extraOfKind<INFO_BOUND_FONT>(extraInfo); }
 PARTICLE_STAGES* MESH_ZEQ::getInfoParticle() const { return extraOfKind<PARTICLE_STAGES>(extraInfo); }
+util::BTILE_INFO* MESH_ZEQ::getInfoTile() const { return extraOfKind<util::BTILE_INFO>(extraInfo); }
 
 unsigned MESH_ZEQ::getTotalSubset(unsigned indexFrame) const {
     const BUFFER_MESH* frame = getBuffer(indexFrame);

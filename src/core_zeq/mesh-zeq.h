@@ -1,7 +1,7 @@
 // The in-memory asset read from a binary asset file: frames (each one GL
 // buffer set split into textured subsets), animation headers, collision
 // shapes, draw mode, the editor values of the mesh header and the record
-// only one kind of asset has (font letters, particle stages). Drawables
+// only one kind of asset has (font letters, particle stages, tile map). Drawables
 // share one MESH_ZEQ through the mesh manager and never read files.
 // Depends on buffer-gl, physics, the asset records and the texture manager.
 #pragma once
@@ -16,6 +16,7 @@
 #include "core_zeq/asset-font.h"
 #include "core_zeq/asset-particle.h"
 #include "core_zeq/asset-records.h"
+#include "core_zeq/asset-tile.h"
 #include "core_zeq/buffer-gl.h"
 #include "core_zeq/info-draw-mode.h"
 #include "core_zeq/math-library.h"
@@ -63,8 +64,10 @@ public:
     INFO_PHYSICS infoPhysics;
     util::INFO_ANIMATION infoAnimation;
     util::INFO_DRAW_MODE infoDrawMode;
-    // The kind-specific record of the last font or particle block read.
-    std::variant<std::monostate, std::unique_ptr<INFO_BOUND_FONT>, std::unique_ptr<PARTICLE_STAGES>> extraInfo;
+    // The kind-specific record of the last font, particle or tile-map block read.
+    std::variant<std::monostate, std::unique_ptr<INFO_BOUND_FONT>, std::unique_ptr<PARTICLE_STAGES>,
+                 std::unique_ptr<util::BTILE_INFO>>
+        extraInfo;
     std::unique_ptr<BUFFER_MESH[]> buffer;   // totalFrame frames; null when nothing is loaded
     std::string fileName;
     VEC2 zoomEditorSprite;
@@ -94,6 +97,7 @@ public:
     // Null when the asset has no such block.
     INFO_BOUND_FONT* getInfoFont() const;
     PARTICLE_STAGES* getInfoParticle() const;
+    util::BTILE_INFO* getInfoTile() const;
 
     // Null (or 0) when the frame or subset is out of range or nothing is loaded.
     BUFFER_MESH* getBuffer(unsigned indexFrame) const;

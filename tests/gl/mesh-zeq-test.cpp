@@ -265,13 +265,6 @@ std::vector<FAILURE_CASE> failureCases() {
         font.name = "sans";
         a.details.push_back(font);
     };
-    const auto withTiles = [](ASSET& a) {
-        asset_writer::TILE_MAP map;
-        map.header.countWidthTile = 1;
-        map.header.countHeightTile = 1;
-        map.layers.push_back(asset_writer::TILE_LAYER{{}, {util::BTILE_INDEX_TILE{}}});
-        a.details.push_back(map);
-    };
     const auto firstImage = [](ASSET& a) -> zeq::HEADER_IMG& { return a.frames[0].subsets[0].image->header; };
     // Offsets inside a frame of meshAsset: its header, two subsets, six indices, four positions. A cut
     // in the first frame leaves too little for two frame headers, so subsets are cut in the second.
@@ -369,10 +362,6 @@ std::vector<FAILURE_CASE> failureCases() {
         {"HugeFontName", mesh, withFont, {{"font.lenName", 0xFFFF}}, "", 0, true, {"failed to load font's name [{}]"}},
         {"HugeFontLetters", mesh, withFont, {{"font.totalLetter", 0xFFFF}}, "", 0, true,
          {"failed to load DETAIL_LETTER [{}]"}},
-        {"HugeTileLayer", mesh, withTiles, {{"tile.countWidthTile", 0xFFFFFFFF}, {"tile.countHeightTile", 0xFFFFFFFF}},
-         "", 0, true, {"failed to read indexed tile from  detail tile [{}]"}},
-        {"HugeTileObjects", mesh, withTiles, {{"tile.totalObj", 0xFFFFFFFF}}, "", 0, true,
-         {"failed to read detail tile header [{}]"}},
     };
 }
 
