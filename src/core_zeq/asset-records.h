@@ -452,12 +452,20 @@ enum BTILE_OBJ_TYPE : std::uint16_t {
 // Property kinds are stored and never interpreted.
 using BTILE_PROPERTY_TYPE = std::uint16_t;
 
+struct BTILE_OBJ;
+struct BTILE_PROPERTY;
+
 // After it: the name, exactly lenName bytes (no terminator is implied),
 // then totalPoint points of two floats.
 struct BTILE_OBJ_HEADER {
     std::uint16_t lenName = 0;
     std::uint16_t typeObj = 0;
     std::uint16_t totalPoint = 0;
+
+    BTILE_OBJ_HEADER() = default;
+    // The header a writer stores before `object` (asset-tile.h); its name and
+    // points must fit the 16-bit fields.
+    explicit BTILE_OBJ_HEADER(const BTILE_OBJ* object);
 };
 
 static_assert(sizeof(BTILE_OBJ_HEADER) == 6, "BTILE_OBJ_HEADER is a 6-byte file record");
@@ -472,6 +480,11 @@ struct BTILE_PROPERTY_HEADER {
     std::uint16_t lenName = 0;
     std::uint16_t lenValue = 0;
     std::uint16_t lenOwner = 0;
+
+    BTILE_PROPERTY_HEADER() = default;
+    // The header a writer stores before `property` (asset-tile.h); its
+    // strings must fit the 16-bit fields.
+    explicit BTILE_PROPERTY_HEADER(const BTILE_PROPERTY* property);
 };
 
 static_assert(sizeof(BTILE_PROPERTY_HEADER) == 8, "BTILE_PROPERTY_HEADER is an 8-byte file record");

@@ -81,6 +81,17 @@ const char* readProperties(ASSET_STREAM& stream, std::uint32_t total, BTILE_INFO
 
 }  // namespace
 
+BTILE_OBJ_HEADER::BTILE_OBJ_HEADER(const BTILE_OBJ* object)
+    : lenName(static_cast<std::uint16_t>(object->name.size())),
+      typeObj(object->typeObj),
+      totalPoint(static_cast<std::uint16_t>(object->lsPoint.size())) {}
+
+BTILE_PROPERTY_HEADER::BTILE_PROPERTY_HEADER(const BTILE_PROPERTY* property)
+    : typeProperty(property->typeProperty),
+      lenName(static_cast<std::uint16_t>(property->name.size())),
+      lenValue(static_cast<std::uint16_t>(property->value.size())),
+      lenOwner(static_cast<std::uint16_t>(property->owner.size())) {}
+
 BTILE_OBJ::BTILE_OBJ(const BTILE_OBJ& other) : typeObj(other.typeObj), name(other.name) {
     for (const std::unique_ptr<zeq::VEC2>& point : other.lsPoint) lsPoint.push_back(std::make_unique<zeq::VEC2>(*point));
 }

@@ -5,6 +5,7 @@
 // and the log prints a text once per process, so each is expected by one case.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -151,6 +152,25 @@ TEST_F(ASSET_TILE_TEST, CloneIsADeepCopy) {
     original.lsProperty[0]->value = "changed";
     mesh.release();
     expectTileMap(*copy);
+}
+
+// A writer's headers for stored records announce exactly what follows them.
+TEST(BTILE_FILE_HEADERS, BuiltFromAnObjectAndAProperty) {
+    util::BTILE_OBJ object(util::BTILE_OBJ_TYPE_TRIANGLE, "spike");
+    for (int i = 0; i < 3; ++i) object.lsPoint.push_back(std::make_unique<zeq::VEC2>());
+    const util::BTILE_OBJ_HEADER objectHeader(&object);
+    EXPECT_EQ(objectHeader.lenName, 5);
+    EXPECT_EQ(objectHeader.typeObj, util::BTILE_OBJ_TYPE_TRIANGLE);
+    EXPECT_EQ(objectHeader.totalPoint, 3);
+    util::BTILE_PROPERTY property(7);
+    property.name = "hp";
+    property.value = "100";
+    property.owner = "boss-1";
+    const util::BTILE_PROPERTY_HEADER propertyHeader(&property);
+    EXPECT_EQ(propertyHeader.typeProperty, 7);
+    EXPECT_EQ(propertyHeader.lenName, 2);
+    EXPECT_EQ(propertyHeader.lenValue, 3);
+    EXPECT_EQ(propertyHeader.lenOwner, 6);
 }
 
 // ------------------------------------------------------------- failures
