@@ -28,7 +28,7 @@ struct INFO_SHADER_DATA {
 
     // Sizes the arrays from the stage header's lengths: the variable
     // arrays only for at least one whole variable, a name array only for a
-    // length that is not 0. Lengths must not be negative.
+    // length above 0; a negative length allocates nothing.
     INFO_SHADER_DATA(std::int16_t lenDataVars, std::int16_t lenNameShader, std::int16_t lenTextureStage2);
 };
 
