@@ -7,6 +7,8 @@
 // found or opened, so that files next to each other find one another.
 #include "core_zeq/file-util.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <utility>
 
@@ -263,6 +265,11 @@ bool getSizeFile(FILE* file, unsigned long* size) {
     if (std::fseek(file, 0, SEEK_END) != 0) return sizeFailure(__LINE__, "\nerror to read file seek_end");
     const long length = std::ftell(file);
     if (length <= -1) return sizeFailure(__LINE__, "\nerror to read file size <= -1");
+    // fopen opens a directory for reading, and ftell on it answers LONG_MAX:
+    // a reader would try to allocate that. Only a regular file has a length.
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+        return sizeFailure(__LINE__, "\nerror to read file: not a regular file");
     // Every reader allocates and reads the whole length: an empty file is refused once, here.
     if (length == 0) return sizeFailure(__LINE__, "\nerror to read file size =0");
     if (std::fseek(file, 0, SEEK_SET) != 0) return sizeFailure(__LINE__, kSeekStartFailed);

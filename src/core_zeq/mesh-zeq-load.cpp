@@ -452,7 +452,11 @@ bool LOADER::run() {
 bool MESH_ZEQ::load(const char* name) {
     release();
     if (name == nullptr) return log_util::onFailed(nullptr, __FILE__, __LINE__, "failed to open file [%s]", "(null)");
-    return LOADER(*this, name).run();
+    // A record can fail after some frames were built; dropping them keeps a
+    // failed load from looking loaded and rendering half an asset.
+    if (LOADER(*this, name).run()) return true;
+    release();
+    return false;
 }
 
 }  // namespace zeq

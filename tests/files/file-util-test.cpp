@@ -308,6 +308,8 @@ TEST_F(FileUtilTest, GetSizeFileMeasuresAndRewindsOrReportsWhy) {
     ASSERT_NE(unseekable, nullptr);
     FILE* empty = std::fopen(dir.write("empty.bin", "").c_str(), "rb");
     ASSERT_NE(empty, nullptr);
+    FILE* directory = std::fopen(dir.path().c_str(), "rb");
+    ASSERT_NE(directory, nullptr);
     const struct {
         const char* what;
         FILE* stream;
@@ -315,6 +317,7 @@ TEST_F(FileUtilTest, GetSizeFileMeasuresAndRewindsOrReportsWhy) {
     } failures[] = {
         {"empty file", empty, "\nerror to read file size =0"},
         {"pipe", unseekable, "\nerror to read file seek_set = 0"},
+        {"directory", directory, "\nerror to read file: not a regular file"},
     };
     for (const auto& c : failures) {
         SCOPED_TRACE(c.what);
@@ -330,6 +333,7 @@ TEST_F(FileUtilTest, GetSizeFileMeasuresAndRewindsOrReportsWhy) {
         EXPECT_NE(line.text.find("file-util.cpp"), std::string::npos) << line.text;
     }
     std::fclose(empty);
+    std::fclose(directory);
     std::fclose(unseekable);
     close(pipeEnds[1]);
 }

@@ -92,6 +92,8 @@ protected:
         allocation_watch::reset();
         EXPECT_FALSE(mesh.load(path.c_str()));
         EXPECT_LT(allocation_watch::largest(), kLargestSaneAllocation);
+        EXPECT_FALSE(mesh.isLoaded()) << "a failed load leaves nothing loaded";
+        EXPECT_EQ(mesh.getBuffer(0), nullptr);
         std::string logged;
         for (const test_support::LOGGED_LINE& line : log.lines()) logged += line.text;
         for (const std::string& message : c.messages)
