@@ -1,5 +1,6 @@
 #include "core_zeq/asset-font.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +20,7 @@ const char* readFontBlock(util::ASSET_STREAM& stream, INFO_BOUND_FONT& out) {
     std::vector<char> name(header.lenName);
     if (!stream.read(name.data(), name.size())) return "failed to load font's name [%s]";
     // Up to the first zero; a name missing its terminator keeps all its bytes.
-    out.fontName.assign(name.data(), strnlen(name.data(), name.size()));
+    out.fontName.assign(name.begin(), std::find(name.begin(), name.end(), '\0'));
     out.spaceXCharacter = header.spaceXCharacter;
     out.spaceYCharacter = header.spaceYCharacter;
     out.heightLetter = header.heightLetter;

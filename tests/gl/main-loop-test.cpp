@@ -223,7 +223,8 @@ TEST_F(FirstFrameTest, DisablesEarlierDrawablesUntilTheirSceneStarts) {
             const bool ok = own->enableRender && !other->enableRender &&
                             game->device->camera.expectedScreen.x == game->device->backBufferWidth &&
                             game->device->camera.scaleScreen2d.x == 1;
-            std::exit(ok ? 0 : 1);
+            // _Exit: the child reports one answer; leak checks belong to the parent.
+            std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
