@@ -16,14 +16,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <vector>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "core_zeq/mesh-zeq.h"
-#include "core_zeq/platform/common-jni.h"
 #include "core_zeq/texture-manager.h"
-#include "support/gl-fixture.h"
+#include "support/fuzz-gl-workspace.h"
 
 #include <zlib.h>
 
@@ -31,33 +29,11 @@ namespace {
 
 constexpr std::uint8_t kDeflateBit = 0x01;
 
-class WORK_DIR {
-public:
-    WORK_DIR() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "asset-load-fuzz-XXXXXX").string();
-        if (mkdtemp(&pattern[0]) == nullptr) std::abort();
-        path = pattern;
-        // The loader inflates into the writable directory and pins it on first use.
-        util::COMMON_JNI::getInstance()->writableDirectory = path;
-        if (!test_support::ensureGlContext()) std::abort();
-    }
-    ~WORK_DIR() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-const WORK_DIR& work() {
-    static const WORK_DIR dir;
-    return dir;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const std::string file = work().path + "/input.zeq";
+    const std::string file = test_support::fuzzGlWorkspace("asset-load-fuzz") + "/input.zeq";
     const uint8_t* body = data + 1;
     uLongf bodySize = static_cast<uLongf>(size - 1);
     std::vector<Bytef> deflated;

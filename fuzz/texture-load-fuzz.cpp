@@ -10,14 +10,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "core_zeq/file-util.h"
-#include "core_zeq/platform/common-jni.h"
 #include "core_zeq/texture-manager.h"
-#include "support/gl-fixture.h"
+#include "support/fuzz-gl-workspace.h"
 
 namespace {
 
@@ -25,32 +23,11 @@ constexpr const char* kExtensions[] = {"png", "jpg", "gif", "bmp", "tga", "psd",
 constexpr std::size_t kExtensionCount = sizeof(kExtensions) / sizeof(kExtensions[0]);
 constexpr std::uint8_t kAlphaBit = 0x80;
 
-class WORK_DIR {
-public:
-    WORK_DIR() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "texture-load-fuzz-XXXXXX").string();
-        if (mkdtemp(&pattern[0]) == nullptr) std::abort();
-        path = pattern;
-        util::COMMON_JNI::getInstance()->writableDirectory = path;
-        if (!test_support::ensureGlContext()) std::abort();
-    }
-    ~WORK_DIR() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-const WORK_DIR& work() {
-    static const WORK_DIR dir;
-    return dir;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const std::string file = work().path + "/input." + kExtensions[data[0] % kExtensionCount];
+    const std::string file = test_support::fuzzGlWorkspace("texture-load-fuzz") + "/input." + kExtensions[data[0] % kExtensionCount];
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
