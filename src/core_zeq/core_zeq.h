@@ -1,6 +1,8 @@
 // Umbrella header: everything a host needs, as #include <core_zeq/core_zeq.h>.
 #pragma once
 
+#include <core_zeq/animation-manager.h>
+#include <core_zeq/animation.h>
 #include <core_zeq/asset-animation.h>
 #include <core_zeq/asset-font.h>
 #include <core_zeq/asset-header.h>
@@ -18,6 +20,7 @@
 #include <core_zeq/compression.h>
 #include <core_zeq/core-manager.h>
 #include <core_zeq/device.h>
+#include <core_zeq/dynamic-shape.h>
 #include <core_zeq/dynamic-var.h>
 #include <core_zeq/effect-shader.h>
 #include <core_zeq/events.h>
@@ -28,6 +31,7 @@
 #include <core_zeq/info-draw-mode.h>
 #include <core_zeq/log-util.h>
 #include <core_zeq/math-library.h>
+#include <core_zeq/mesh-manager.h>
 #include <core_zeq/mesh-vertex-data.h>
 #include <core_zeq/mesh-zeq.h>
 #include <core_zeq/order-render.h>
@@ -44,13 +48,16 @@
 #include <core_zeq/shader-library.h>
 #include <core_zeq/shader-var-type.h>
 #include <core_zeq/shader.h>
-#include <core_zeq/time-control.h>
 #include <core_zeq/texture-io.h>
 #include <core_zeq/texture-manager.h>
 #include <core_zeq/texture-render-target.h>
 #include <core_zeq/texture-shared.h>
 #include <core_zeq/texture.h>
+#include <core_zeq/time-control.h>
 #include <core_zeq/type-animation.h>
 #include <core_zeq/uber-image.h>
 #include <core_zeq/utilities.h>
 #include <core_zeq/vigenere.h>
+
+#include <render/mesh.h>
+#include <render/sprite.h>

@@ -15,15 +15,23 @@ BUFFER_MESH* MESH_ZEQ::getBuffer(unsigned indexFrame) const {
     return &buffer[indexFrame];
 }
 
+// A file of one kind may carry a block of another; only the block that
+// matches the asset's own kind is its record.
 template <typename RECORD>
-static RECORD* extraOfKind(const decltype(MESH_ZEQ::extraInfo)& extra) {
-    const auto* held = std::get_if<std::unique_ptr<RECORD>>(&extra);
+static RECORD* extraOfKind(const MESH_ZEQ& mesh, util::TYPE_MESH kind) {
+    if (mesh.typeMesh != kind) return nullptr;
+    const auto* held = std::get_if<std::unique_ptr<RECORD>>(&mesh.extraInfo);
     return held ? held->get() : nullptr;
 }
 
-INFO_BOUND_FONT* MESH_ZEQ::getInfoFont() const { return extraOfKind<INFO_BOUND_FONT>(extraInfo); }
-PARTICLE_STAGES* MESH_ZEQ::getInfoParticle() const { return extraOfKind<PARTICLE_STAGES>(extraInfo); }
-util::BTILE_INFO* MESH_ZEQ::getInfoTile() const { return extraOfKind<util::BTILE_INFO>(extraInfo); }
+INFO_BOUND_FONT* MESH_ZEQ::getInfoFont() const { return extraOfKind<INFO_BOUND_FONT>(*this, util::TYPE_MESH_FONT); }
+PARTICLE_STAGES* MESH_ZEQ::getInfoParticle() const {
+    return extraOfKind<PARTICLE_STAGES>(*this, util::TYPE_MESH_PARTICLE);
+}
+util::BTILE_INFO* MESH_ZEQ::getInfoTile() const { return extraOfKind<util::BTILE_INFO>(*this, util::TYPE_MESH_TILE_MAP); }
+util::DYNAMIC_SHAPE* MESH_ZEQ::getInfoShape() const {
+    return extraOfKind<util::DYNAMIC_SHAPE>(*this, util::TYPE_MESH_SHAPE);
+}
 
 unsigned MESH_ZEQ::getTotalSubset(unsigned indexFrame) const {
     const BUFFER_MESH* frame = getBuffer(indexFrame);

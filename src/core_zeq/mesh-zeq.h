@@ -18,6 +18,7 @@
 #include "core_zeq/asset-records.h"
 #include "core_zeq/asset-tile.h"
 #include "core_zeq/buffer-gl.h"
+#include "core_zeq/dynamic-shape.h"
 #include "core_zeq/info-draw-mode.h"
 #include "core_zeq/math-library.h"
 #include "core_zeq/physics.h"
@@ -64,9 +65,10 @@ public:
     INFO_PHYSICS infoPhysics;
     util::INFO_ANIMATION infoAnimation;
     util::INFO_DRAW_MODE infoDrawMode;
-    // The kind-specific record of the last font, particle or tile-map block read.
+    // The kind-specific record: the last font, particle or tile-map block
+    // read, or the shape record of a dynamic procedural asset.
     std::variant<std::monostate, std::unique_ptr<INFO_BOUND_FONT>, std::unique_ptr<PARTICLE_STAGES>,
-                 std::unique_ptr<util::BTILE_INFO>>
+                 std::unique_ptr<util::BTILE_INFO>, std::unique_ptr<util::DYNAMIC_SHAPE>>
         extraInfo;
     std::unique_ptr<BUFFER_MESH[]> buffer;   // totalFrame frames; null when nothing is loaded
     std::string fileName;
@@ -94,10 +96,11 @@ public:
     unsigned getTotalFrame() const { return static_cast<unsigned>(totalFrame); }
     const char* getFilenameMesh() const { return fileName.c_str(); }
     VEC2 getZoomEditorSprite() const { return zoomEditorSprite; }
-    // Null when the asset has no such block.
+    // Null unless the asset is of that kind and holds such a record.
     INFO_BOUND_FONT* getInfoFont() const;
     PARTICLE_STAGES* getInfoParticle() const;
     util::BTILE_INFO* getInfoTile() const;
+    util::DYNAMIC_SHAPE* getInfoShape() const;
 
     // Null (or 0) when the frame or subset is out of range or nothing is loaded.
     BUFFER_MESH* getBuffer(unsigned indexFrame) const;
