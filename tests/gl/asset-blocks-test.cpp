@@ -19,8 +19,8 @@ using asset_writer::ASSET;
 constexpr unsigned kTriangleVertices = 3;
 
 // The smallest sprite that loads: one frame of one untextured triangle.
-ASSET triangleAsset() {
-    ASSET asset(util::TYPE_MESH_SPRITE);
+ASSET triangleAsset(util::TYPE_MESH kind = util::TYPE_MESH_SPRITE) {
+    ASSET asset(kind);
     asset.animations.push_back(asset_writer::animation("still", 0, 0, 0, 0));
     asset_writer::FRAME frame;
     frame.stride = util::kStride2d;
@@ -174,7 +174,7 @@ asset_writer::FONT sansFont() {
 }
 
 TEST_F(ASSET_BLOCKS_TEST, FontLetterTableRoundTrips) {
-    ASSET asset = triangleAsset();
+    ASSET asset = triangleAsset(util::TYPE_MESH_FONT);
     asset.details.push_back(sansFont());
     load(asset);
     const zeq::INFO_BOUND_FONT* font = mesh.getInfoFont();
@@ -217,7 +217,7 @@ util::STAGE_PARTICLE distinctStage(float base) {
 }
 
 TEST_F(ASSET_BLOCKS_TEST, ParticleStagesRoundTripByteForByte) {
-    ASSET asset = triangleAsset();
+    ASSET asset = triangleAsset(util::TYPE_MESH_PARTICLE);
     const asset_writer::PARTICLES stages = {distinctStage(3), distinctStage(7)};
     asset.details.push_back(sansFont());  // a later block replaces the earlier kind-specific record
     asset.details.push_back(stages);
@@ -230,8 +230,15 @@ TEST_F(ASSET_BLOCKS_TEST, ParticleStagesRoundTripByteForByte) {
         EXPECT_EQ(std::memcmp((*loaded)[i].get(), &stages[i], sizeof(util::STAGE_PARTICLE)), 0) << i;
 }
 
+TEST_F(ASSET_BLOCKS_TEST, BlockOfAnotherKindIsNotTheAssetsRecord) {
+    ASSET asset = triangleAsset(util::TYPE_MESH_SPRITE);
+    asset.details.push_back(sansFont());
+    load(asset);
+    EXPECT_EQ(mesh.getInfoFont(), nullptr);
+}
+
 TEST_F(ASSET_BLOCKS_TEST, EmptyParticleBlockGivesAnEmptyList) {
-    ASSET asset = triangleAsset();
+    ASSET asset = triangleAsset(util::TYPE_MESH_PARTICLE);
     asset.details.push_back(asset_writer::PARTICLES{});
     load(asset);
     ASSERT_NE(mesh.getInfoParticle(), nullptr);
