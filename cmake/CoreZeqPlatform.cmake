@@ -14,6 +14,17 @@ if(ANDROID)
     set(CORE_ZEQ_JNI_INCLUDE_DIRS "")
     set(CORE_ZEQ_PLATFORM_LIBRARIES GLESv2 log ZLIB::ZLIB ${CORE_ZEQ_IMAGE_LIBRARIES})
 else()
+    # FindJNI searches only a few fixed directories unless JAVA_HOME is
+    # known, and Debian's JDK lives in an arch-specific one; the JDK whose
+    # javac is on the path is the one we mean.
+    if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+        find_program(CORE_ZEQ_JAVAC javac)
+        if(CORE_ZEQ_JAVAC)
+            file(REAL_PATH ${CORE_ZEQ_JAVAC} javac_path)
+            cmake_path(GET javac_path PARENT_PATH java_bin)
+            cmake_path(GET java_bin PARENT_PATH JAVA_HOME)
+        endif()
+    endif()
     find_package(JNI REQUIRED)
     set(CORE_ZEQ_JNI_INCLUDE_DIRS ${JNI_INCLUDE_DIRS})
     find_library(CORE_ZEQ_GLESV2_LIBRARY NAMES GLESv2 REQUIRED)
