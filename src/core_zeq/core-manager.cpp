@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core_zeq/device.h"
+#include "core_zeq/mesh-manager.h"
 #include "core_zeq/physics.h"
 #include "core_zeq/platform/common-jni.h"
 #include "core_zeq/plugin.h"
@@ -380,9 +381,12 @@ void CORE_MANAGER::onStop() {
     for (auto* list : {&device->lsRenderizable2ds, &device->lsRenderizable2dw, &device->lsRenderizable3d})
         for (size_t i = 0; i < list->size(); ++i)
             if ((*list)[i]) (*list)[i]->onStop();
-    // The textures belong to the context that is going away; the manager is
-    // made anew, with the new context's limits, on the next load.
+    // The textures and the assets' buffers belong to the context that is
+    // going away; both managers are made anew, with the new context's
+    // limits, on the next load. Assets only point at textures, so the order
+    // between the two does not matter.
     TEXTURE_MANAGER::release();
+    MESH_MANAGER::release();
     device->pauseGame();
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core_zeq/mesh-manager.h"
 #include "core_zeq/physics.h"
 #include "core_zeq/platform/java-host.h"
 #include "core_zeq/renderizable.h"
@@ -26,6 +27,7 @@ DEVICE* DEVICE::getInstance() {
 
 void DEVICE::quit() {
     TEXTURE_MANAGER::release();
+    MESH_MANAGER::release();
     // Sounds are stopped through the bridge, so the bridge goes last.
     util::COMMON_JNI::release();
     delete instanceDevice;
