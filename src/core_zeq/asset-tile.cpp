@@ -7,7 +7,8 @@
 namespace util {
 namespace {
 
-constexpr const char* kFailObject = "failed to read detail tile header!";
+// The detail header, each object header and each point fail alike.
+constexpr const char* kFailDetailHeader = "failed to read detail tile header!";
 constexpr std::size_t kMismatchCapacity = 96;
 
 std::uint64_t tilesPerLayer(const BTILE_HEADER_MAP& map) { return std::uint64_t{map.countWidthTile} * map.countHeightTile; }
@@ -46,17 +47,17 @@ const char* readLayers(ASSET_STREAM& stream, BTILE_INFO& out) {
 }
 
 const char* readObjects(ASSET_STREAM& stream, std::uint32_t total, BTILE_INFO& out) {
-    if (!stream.holds(total, sizeof(BTILE_OBJ_HEADER))) return kFailObject;
+    if (!stream.holds(total, sizeof(BTILE_OBJ_HEADER))) return kFailDetailHeader;
     for (std::uint32_t i = 0; i < total; ++i) {
         BTILE_OBJ_HEADER header;
-        if (!stream.read(&header, sizeof(header))) return kFailObject;
+        if (!stream.read(&header, sizeof(header))) return kFailDetailHeader;
         out.lsObj.push_back(std::make_unique<BTILE_OBJ>(BTILE_OBJ_TYPE(header.typeObj)));
         BTILE_OBJ& object = *out.lsObj.back();
         if (!readText(stream, header.lenName, object.name)) return "failed to read name at detail tile header!";
-        if (!stream.holds(header.totalPoint, sizeof(zeq::VEC2))) return kFailObject;
+        if (!stream.holds(header.totalPoint, sizeof(zeq::VEC2))) return kFailDetailHeader;
         for (std::uint16_t p = 0; p < header.totalPoint; ++p) {
             object.lsPoint.push_back(std::make_unique<zeq::VEC2>());
-            if (!stream.read(object.lsPoint.back().get(), sizeof(zeq::VEC2))) return kFailObject;
+            if (!stream.read(object.lsPoint.back().get(), sizeof(zeq::VEC2))) return kFailDetailHeader;
         }
     }
     return nullptr;
@@ -128,15 +129,15 @@ std::string readTileMapBlock(ASSET_STREAM& stream, std::int32_t totalInfo, BTILE
     if (!stream.read(&header, sizeof(header))) return "failed to read from  detail tile!";
     if (std::int64_t{out.layerCount} != totalInfo) {
         char message[kMismatchCapacity];
-        std::snprintf(message, sizeof(message), "expected layerCount == totalBounding. [%u]!=[%d]", out.layerCount,
-                      totalInfo);
+        std::snprintf(message, sizeof(message), "expected layerCount == totalBounding. [%d]!=[%d]",
+                      static_cast<std::int32_t>(out.layerCount), totalInfo);
         return message;
     }
     if (!readOwnedArray(stream, out.countBrick, out.brickInfo))
         return "failed to read brick infor editor tile from  detail tile!";
     if (const char* failure = readLayers(stream, out)) return failure;
     BTILE_DETAIL_HEADER detail;
-    if (!stream.read(&detail, sizeof(detail))) return "failed to read detail tile header!";
+    if (!stream.read(&detail, sizeof(detail))) return kFailDetailHeader;
     if (const char* failure = readObjects(stream, detail.totalObj, out)) return failure;
     if (const char* failure = readProperties(stream, detail.totalProperty, out)) return failure;
     return std::string();

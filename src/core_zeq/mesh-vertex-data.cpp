@@ -17,15 +17,18 @@ VEC3 triangleNormal(const VEC3& p0, const VEC3& p1, const VEC3& p2) {
     return length == 0 ? VEC3() : VEC3(n.x / length, n.y / length, n.z / length);
 }
 
-void computeNormals(MESH_VERTEX_DATA& data, const std::vector<unsigned short>* indices) {
-    const std::size_t total = indices ? indices->size() : data.positions.size();
+bool computeNormals(MESH_VERTEX_DATA& data, const std::vector<unsigned short>* indices) {
+    const std::size_t vertices = data.positions.size();
+    const std::size_t total = indices ? indices->size() : vertices;
     for (std::size_t t = 0; t + kTriangle <= total; t += kTriangle) {
         const std::size_t i0 = indices ? (*indices)[t] : t;
         const std::size_t i1 = indices ? (*indices)[t + 1] : t + 1;
         const std::size_t i2 = indices ? (*indices)[t + 2] : t + 2;
+        if (i0 >= vertices || i1 >= vertices || i2 >= vertices) return false;
         const VEC3 n = triangleNormal(data.positions[i0], data.positions[i1], data.positions[i2]);
         data.normals[i0] = data.normals[i1] = data.normals[i2] = n;
     }
+    return true;
 }
 
 void generateUv(std::vector<VEC2>& uv) {

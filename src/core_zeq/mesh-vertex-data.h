@@ -19,9 +19,9 @@ struct MESH_VERTEX_DATA {
 VEC3 triangleNormal(const VEC3& p0, const VEC3& p1, const VEC3& p2);
 // For each complete triple of `indices` (or of consecutive vertices when
 // null) writes the triangle's normal to its three vertices; a later
-// triangle overwrites an earlier one. Every index must be below the vertex
-// count (the loader checks them when it reads them).
-void computeNormals(MESH_VERTEX_DATA& data, const std::vector<unsigned short>* indices);
+// triangle overwrites an earlier one. False, with the normals partly
+// written, when an index of a triple is at or past the vertex count.
+bool computeNormals(MESH_VERTEX_DATA& data, const std::vector<unsigned short>* indices);
 // Per consecutive triple: even triples (1,1) (0,0) (1,0), odd ones (0,1)
 // (0,0) (1,1), so a list of quads maps the whole texture on each quad.
 void generateUv(std::vector<VEC2>& uv);

@@ -1,8 +1,9 @@
 // MESH_ZEQ::load: inflates the asset file to the temporary file and reads
 // it record by record. Every count and size read from the file is checked
 // against the bytes left in the inflated stream before anything is
-// allocated for it, and every subset range and index against its frame,
-// so a damaged file fails with the message of the record being read.
+// allocated for it, every subset range against its frame and every index
+// against the frame's vertices where it is used, so a damaged file fails
+// with the message of the record being read.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,8 @@ constexpr unsigned short kDepth8 = 8;
 constexpr unsigned short kDepth4 = 4;
 constexpr unsigned short kDepth3 = 3;
 constexpr unsigned kBitsPerByte = 8;
+// Positions and stored normals fail alike.
+constexpr const char* kFailVertex = "failed to read vertex";
 
 class LOADER {
 public:
@@ -333,11 +336,10 @@ bool LOADER::readSubset(std::int64_t range, bool indexed, util::SUBSET& subset, 
     return true;
 }
 
+// Indices are checked where they are used: by the computed normals, and by
+// BUFFER_GL for the ranges its subsets draw.
 bool LOADER::readIndices(const util::HEADER_FRAME& header, std::vector<unsigned short>& indices) {
     if (!readArray(indices, header.sizeIndexBuffer)) return failNamed("failed to read index buffer of frame [%s]");
-    // Every index must address a vertex of the frame: the normals read them all.
-    for (unsigned short index : indices)
-        if (index >= header.sizeVertexBuffer) return failNamed("failed to read index buffer of frame [%s]");
     return true;
 }
 
@@ -349,17 +351,17 @@ bool LOADER::readVertexData(const util::HEADER_FRAME& header, const std::vector<
     // Each stored array is checked against the stream before it is made; the
     // derived ones are no larger than the positions already read.
     std::vector<float> stored;
-    if (!readArray(stored, static_cast<std::int64_t>(n) * header.stride)) return failVertex("failed to read vertex");
+    if (!readArray(stored, static_cast<std::int64_t>(n) * header.stride)) return failVertex(kFailVertex);
     data.positions.assign(n, VEC3());
     for (std::size_t i = 0; i < n; ++i) {
         const float* p = &stored[i * header.stride];
         data.positions[i] = VEC3(p[0], p[1], header.stride == util::kStride3d ? p[2] : 0);
     }
     if (mesh.hasNormal) {
-        if (!readArray(data.normals, header.sizeVertexBuffer)) return failVertex("failed to read vertex");
+        if (!readArray(data.normals, header.sizeVertexBuffer)) return failVertex(kFailVertex);
     } else {
         data.normals.assign(n, VEC3());
-        computeNormals(data, indices);
+        if (!computeNormals(data, indices)) return failVertex("inconsistent index to normal");
     }
     if (mesh.uvMode == util::kUvModePerFrame || mesh.uvMode == util::kUvModeShared) {
         if (readsUv) {

@@ -190,6 +190,9 @@ std::vector<FAILURE_CASE> failureCases() {
         {"CutMapHeader", tiles, {}, {}, header, 50, true, {"failed to read from  detail tile!"}},
         {"LayerCountMismatch", tiles, {}, {{"tile.layerCount", 2}, {"detail[0].totalInfo", 3}}, "", 0, true,
          {"expected layerCount == totalBounding. [2]!=[3]"}},
+        // Printed as the signed numbers the message format names.
+        {"LayerCountAboveInt32", tiles, {}, {{"tile.layerCount", kHuge32}}, "", 0, true,
+         {"expected layerCount == totalBounding. [-1]!=[2]"}},
         {"HugeBrickCount", tiles, {}, {{"tile.countBrick", kHuge32}}, "", 0, true,
          {"failed to read brick infor editor tile from  detail tile!"}},
         {"CutLayerOffset", tiles, {}, {}, header, layerStart + 4, true, {"failed to read layer offset from tile!"}},

@@ -271,7 +271,12 @@ std::vector<FAILURE_CASE> failureCases() {
     const std::size_t subsets = sizeof(util::HEADER_FRAME);
     const std::size_t indices = subsets + 2 * sizeof(util::HEADER_DESC_SUBSET);
     const std::size_t positions = indices + 6 * sizeof(std::uint16_t);
-    const std::size_t uv = positions + kMeshVertices * sizeof(zeq::VEC3);
+    // Stored normals follow the positions; without them the texture coordinates do.
+    const std::size_t afterPositions = positions + kMeshVertices * sizeof(zeq::VEC3);
+    const auto storedNormals = [](ASSET& a) {
+        a.mesh.hasNormal = 1;
+        for (asset_writer::FRAME& frame : a.frames) frame.normals.assign(kMeshVertices * 3, 0.5f);
+    };
     return {
         {"Uncompressed", sprite, {}, {}, "", 0, false, {"failed to uncompress file [{}]\n"}},
         {"NotZeq", sprite, [](ASSET& a) { a.header.typeApp[0] = 'x'; }, {}, "", 0, true,
@@ -285,11 +290,15 @@ std::vector<FAILURE_CASE> failureCases() {
         {"Version3OpensWithP", sprite, version(3), {{"detailList.typeInfo", 'P'}}, "", 0, true,
          {"expected 'H' at DETAIL_MESH [{}]"}},
         {"Version3OldExtraType", sprite, [](ASSET& a) { a.header.version = 3; a.oldExtraType = 7; }, {}, "", 0, true,
-         {"expected first DETAIL_MESH [{}] as size info extra information"}},
+         {"expected first DETAIL_MESH [{}] as size info extra information at version == "
+          "DETAIL_MESH_VERSION_ZEQ_HEADER"}},
         {"Version3OldExtraTooLong", sprite, version(3), {{"oldExtra.totalInfo", kHuge}}, "", 0, true,
          {"failed to read old and deprected extra info [{}]"}},
         {"CullFace1030", sprite, {}, {{"drawMode.modeCullFace", 1030}}, "", 0, true,
          {"Invalid mode mode cull face:1030 detected:[{}]"}},
+        {"ModeDraw7", sprite, {}, {{"drawMode.modeDraw", 7}}, "", 0, true, {"Invalid mode mode draw:7 detected:[{}]"}},
+        {"FrontFace2306", sprite, {}, {{"drawMode.modeFrontFace", 2306}}, "", 0, true,
+         {"Invalid mode mode front face direction:2306 detected:[{}]"}},
         {"NoAnimation", sprite, {}, {{"mesh.totalAnimation", 0}}, "", 0, true, {"there is no animation [{}]"}},
         {"UnknownDetail", mesh, {}, {{"detail[0].typeInfo", 9}}, "", 0, true, {"unknown type bounding box [9] [{}]"}},
         {"IndexedWithoutIndices", sprite, [](ASSET& a) { a.frames[0].typeBuffer = "IB"; }, {}, "", 0, true,
@@ -312,6 +321,7 @@ std::vector<FAILURE_CASE> failureCases() {
         // Cut short at every kind of record.
         {"CutHeader", sprite, {}, {}, "header.version", 0, true, {"failed to read header file [{}]"}},
         {"CutDrawMode", sprite, {}, {}, "drawMode.modeCullFace", 0, true, {"failed to read info INFO_DRAW_MODE [{}]"}},
+        {"CutOldExtra", sprite, version(3), {}, "oldExtra.totalInfo", 0, true, {"failed to read info DETAIL_MESH [{}]"}},
         {"CutDetailList", mesh, {}, {}, "detailList.totalInfo", 0, true, {"failed to read info DETAIL_MESH [{}]"}},
         {"CutDetail", mesh, {}, {}, "detail[0].totalInfo", 0, true, {"failed to read DETAIL_MESH [{}]"}},
         {"CutShape", mesh, {}, {}, "detail[0].totalInfo", 8, true, {"failed to read bounding box [{}]"}},
@@ -324,7 +334,10 @@ std::vector<FAILURE_CASE> failureCases() {
          {"failed to read index buffer of frame [{}]"}},
         {"CutPositions", mesh, {}, {}, "frame[0].totalSubset", positions + 4, true,
          {"\nfailed to read vertex\n", "failed to read vertex buffer of frame [{}]"}},
-        {"CutUv", mesh, {}, {}, "frame[0].totalSubset", uv + 4, true,
+        // Positions and normals share one text, which the log prints once per process.
+        {"CutNormals", mesh, storedNormals, {}, "frame[0].totalSubset", afterPositions + 4, true,
+         {"failed to read vertex buffer of frame [{}]"}},
+        {"CutUv", mesh, {}, {}, "frame[0].totalSubset", afterPositions + 4, true,
          {"failed to read data uv", "failed to read vertex buffer of frame [{}]"}},
         {"CutImageHeader", sprite, {}, {}, "frame[0].subset[0].image.sizeCompressed", 0, true,
          {"failed to read header image [{}]"}},
@@ -350,8 +363,18 @@ std::vector<FAILURE_CASE> failureCases() {
          {"failed to read header of frame [{}]"}},
         {"HugeIndexCount", mesh, {}, {{"frame[0].sizeIndexBuffer", kHuge}}, "", 0, true,
          {"failed to read index buffer of frame [{}]"}},
+        // Computed normals read every triangle's indices; with stored ones the
+        // buffer refuses to draw past the vertices.
         {"IndexOutOfRange", mesh, [](ASSET& a) { a.frames[1].indices[4] = kMeshVertices; }, {}, "", 0, true,
-         {"failed to read index buffer of frame [{}]"}},
+         {"inconsistent index to normal", "failed to read vertex buffer of frame [{}]"}},
+        {"IndexOutOfRangeWithStoredNormals", mesh,
+         [=](ASSET& a) {
+             storedNormals(a);
+             a.frames[1].indices[4] = kMeshVertices;
+         },
+         {}, "", 0, true, {"error on load buffer bufferTriangleList [{}]"}},
+        {"FrameWithoutSubsets", sprite, [](ASSET& a) { a.frames[1].subsets.clear(); }, {}, "", 0, true,
+         {"error on load buffer bufferTriangleList [{}]"}},
         {"IndexRangeOutsideFrame", mesh, {}, {{"frame[0].sizeIndexBuffer", 4}}, "", 0, true,
          {"failed to read header of subset [{}]"}},
         {"VertexRangeOutsideFrame", sprite,
@@ -383,12 +406,12 @@ TEST(MESH_VERTEX_DATA_TEST, ComputedNormalsFollowWindingAndLaterTrianglesWin) {
     data.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {1, 0, 0},
                       {0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {5, 5, 5}, {6, 6, 6}};
     data.normals.assign(data.positions.size(), zeq::VEC3(9, 9, 9));
-    zeq::computeNormals(data, nullptr);
+    EXPECT_TRUE(zeq::computeNormals(data, nullptr));
     const float expectedZ[] = {1, 1, 1, -1, -1, -1, 0, 0, 0, 9, 9};
     for (std::size_t i = 0; i < data.positions.size(); ++i) EXPECT_EQ(data.normals[i].z, expectedZ[i]) << i;
 
     const std::vector<unsigned short> indices = {0, 1, 2, 0, 2, 1};   // the second triangle flips vertex 0..2
-    zeq::computeNormals(data, &indices);
+    EXPECT_TRUE(zeq::computeNormals(data, &indices));
     EXPECT_EQ(data.normals[0].z, -1);
     EXPECT_EQ(data.normals[2].z, -1);
 }
