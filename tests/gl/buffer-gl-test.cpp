@@ -15,6 +15,8 @@
 
 namespace {
 
+using test_support::bufferSize;
+
 using test_support::indexedQuads;
 using test_support::kClockwise;
 using test_support::PIXEL_BOX;
@@ -25,13 +27,6 @@ constexpr PIXEL_BOX kBoxA{0, 0, 8, 8}, kBoxB{8, 8, 16, 16};
 const util::INFO_DRAW_MODE kLinesMode{GL_LINES, GL_FRONT, GL_CCW};
 const util::INFO_DRAW_MODE kStripMode{GL_TRIANGLE_STRIP, GL_FRONT_AND_BACK, GL_CW};
 
-GLint bufferSize(unsigned name, GLenum target) {
-    glBindBuffer(target, name);
-    GLint size = -1;
-    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
-    glBindBuffer(target, 0);
-    return size;
-}
 
 // Every GL name the buffer holds, shared and per subset.
 std::vector<unsigned> namesOf(const zeq::BUFFER_GL& buffer) {
@@ -76,12 +71,12 @@ TEST_F(BufferGlTest, IndexedLoadSharesTheStreamsAndKeepsAnElementBufferPerSubset
     EXPECT_TRUE(buffer.isIndexBuffer);
     EXPECT_EQ(2u, buffer.totalSubset);
     const GLint vertices = static_cast<GLint>(indexed.vertices());
-    EXPECT_EQ(vertices * 12, bufferSize(buffer.vboShared[0], GL_ARRAY_BUFFER));
-    EXPECT_EQ(vertices * 12, bufferSize(buffer.vboShared[1], GL_ARRAY_BUFFER)) << "missing normals stored as zeros";
-    EXPECT_EQ(vertices * 8, bufferSize(buffer.vboShared[2], GL_ARRAY_BUFFER));
+    EXPECT_EQ(vertices * 12, bufferSize(GL_ARRAY_BUFFER, buffer.vboShared[0]));
+    EXPECT_EQ(vertices * 12, bufferSize(GL_ARRAY_BUFFER, buffer.vboShared[1])) << "missing normals stored as zeros";
+    EXPECT_EQ(vertices * 8, bufferSize(GL_ARRAY_BUFFER, buffer.vboShared[2]));
     ASSERT_EQ(2u, buffer.vboIndex.size());
-    EXPECT_EQ(6 * 2, bufferSize(buffer.vboIndex[0], GL_ELEMENT_ARRAY_BUFFER));
-    EXPECT_EQ(3 * 2, bufferSize(buffer.vboIndex[1], GL_ELEMENT_ARRAY_BUFFER));
+    EXPECT_EQ(6 * 2, bufferSize(GL_ELEMENT_ARRAY_BUFFER, buffer.vboIndex[0]));
+    EXPECT_EQ(3 * 2, bufferSize(GL_ELEMENT_ARRAY_BUFFER, buffer.vboIndex[1]));
     EXPECT_EQ(std::vector<int>(subsetStarts, subsetStarts + 2), buffer.indexStart);
     EXPECT_EQ(std::vector<int>(subsetCounts, subsetCounts + 2), buffer.indexCount);
     EXPECT_TRUE(buffer.vboVertex.empty());
@@ -108,8 +103,8 @@ TEST_F(BufferGlTest, TriangleListLoadKeepsStreamsPerSubsetSizedByTheirCounts) {
     ASSERT_EQ(2u, buffer.vboVertex.size());
     for (unsigned i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(subsetCounts[i] * 12, bufferSize(buffer.vboVertex[i], GL_ARRAY_BUFFER));
-        EXPECT_EQ(subsetCounts[i] * 12, bufferSize(buffer.vboNormal[i], GL_ARRAY_BUFFER));
+        EXPECT_EQ(subsetCounts[i] * 12, bufferSize(GL_ARRAY_BUFFER, buffer.vboVertex[i]));
+        EXPECT_EQ(subsetCounts[i] * 12, bufferSize(GL_ARRAY_BUFFER, buffer.vboNormal[i]));
         EXPECT_EQ(0u, buffer.vboUv[i]) << "no texture coordinates, no buffer";
     }
     EXPECT_EQ(std::vector<int>(subsetStarts, subsetStarts + 2), buffer.vertexStart);
@@ -127,7 +122,7 @@ TEST_F(BufferGlTest, DynamicLoadKeepsOnlyElementBuffers) {
     ASSERT_TRUE(buffer.loadBufferDynamic(indexed.index.data(), 2, starts, counts, &kStripMode));
     EXPECT_TRUE(buffer.isIndexBuffer);
     EXPECT_EQ(2u, buffer.vboIndex.size());
-    EXPECT_EQ(6 * 2, bufferSize(buffer.vboIndex[1], GL_ELEMENT_ARRAY_BUFFER));
+    EXPECT_EQ(6 * 2, bufferSize(GL_ELEMENT_ARRAY_BUFFER, buffer.vboIndex[1]));
     for (unsigned name : buffer.vboShared) EXPECT_EQ(0u, name);
     EXPECT_EQ(kStripMode.modeDraw, buffer.drawMode.modeDraw);
 }

@@ -30,6 +30,8 @@
 
 namespace {
 
+using test_support::bufferSize;
+
 using test_support::RGBA8;
 
 constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -39,13 +41,6 @@ constexpr unsigned kFirstGlyph = 30;
 constexpr unsigned kBakedGlyphs = 225;
 const util::INFO_DRAW_MODE kFrontCcw{GL_TRIANGLES, GL_FRONT, GL_CCW};
 
-GLint bufferSize(GLenum target, unsigned name) {
-    GLint size = -1;
-    glBindBuffer(target, name);
-    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
-    glBindBuffer(target, 0);
-    return size;
-}
 
 bool sameMode(const util::INFO_DRAW_MODE& a, const util::INFO_DRAW_MODE& b) {
     return a.modeDraw == b.modeDraw && a.modeCullFace == b.modeCullFace && a.modeFrontFace == b.modeFrontFace;

@@ -25,6 +25,8 @@
 
 namespace {
 
+using test_support::bufferSize;
+
 using asset_writer::ASSET;
 using asset_writer::WRITE_OPTIONS;
 using test_support::RGBA8;
@@ -98,13 +100,6 @@ ASSET meshAsset() {
     return asset;
 }
 
-GLint bufferSize(GLenum target, unsigned name) {
-    GLint size = -1;
-    glBindBuffer(target, name);
-    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
-    glBindBuffer(target, 0);
-    return size;
-}
 
 TEST_F(MESH_ZEQ_TEST, SpriteWithEmbeddedImagesRoundTrips) {
     write(spriteAsset());

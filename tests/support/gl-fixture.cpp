@@ -199,6 +199,14 @@ std::vector<RGBA8> readRegion(int x, int y, int width, int height) {
            << "actual " << actual << " differs by more than " << tolerance << " from expected " << expected;
 }
 
+int bufferSize(unsigned target, unsigned name) {
+    GLint size = -1;
+    glBindBuffer(target, name);
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    glBindBuffer(target, 0);
+    return size;
+}
+
 ::testing::AssertionResult regionNear(int x, int y, int width, int height, RGBA8 expected, int tolerance) {
     std::vector<RGBA8> pixels;
     const std::string why = readInto(x, y, width, height, pixels);

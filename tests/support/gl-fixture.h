@@ -56,6 +56,10 @@ std::vector<RGBA8> readRegion(int x, int y, int width, int height);
 // cannot be read (see above) fails.
 ::testing::AssertionResult regionNear(int x, int y, int width, int height, RGBA8 expected, int tolerance);
 
+// Size in bytes of GL buffer `name` as bound to `target` (GLES2 cannot read
+// a buffer's contents back, but it can tell its size); -1 if GL answers nothing.
+int bufferSize(unsigned target, unsigned name);
+
 // Base of the tests that draw: the context is current, framebuffer 0 is
 // bound, the viewport covers the surface, scissor test is off, colour and
 // depth writes are on and both are cleared (colour to 0, depth to 1), and
