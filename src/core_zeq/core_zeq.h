@@ -59,5 +59,7 @@
 #include <core_zeq/utilities.h>
 #include <core_zeq/vigenere.h>
 
+#include <render/asset-drawable.h>
 #include <render/mesh.h>
 #include <render/sprite.h>
+#include <render/standard-render.h>

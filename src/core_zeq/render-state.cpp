@@ -29,9 +29,15 @@ constexpr unsigned kBlendFunctionCount = sizeof(kBlendFunctions) / sizeof(kBlend
 
 }  // namespace
 
+// One call with the pair that ends up in force: setting (GL_DST_ALPHA,
+// GL_ONE) first and the table's pair after it leaves the same state, but
+// changes the blend state twice per draw, which the driver then validates
+// again before every draw even when every object asks for the same pair.
 void RENDER_STATE::set(BLEND_OPENGLES blend) const {
-    glBlendFunc(GL_DST_ALPHA, GL_ONE);
-    if (blend < kBlendFunctionCount) glBlendFunc(kBlendFunctions[blend].source, kBlendFunctions[blend].destination);
+    if (blend < kBlendFunctionCount)
+        glBlendFunc(kBlendFunctions[blend].source, kBlendFunctions[blend].destination);
+    else
+        glBlendFunc(GL_DST_ALPHA, GL_ONE);
 }
 
 const char* RENDER_STATE::getDesc(BLEND_OPENGLES blend) {

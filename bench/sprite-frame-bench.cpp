@@ -1,0 +1,227 @@
+// One frame of many on-screen sprites through the main loop, beside a bare
+// GL loop that draws the same sprites with the same draw calls: each
+// sprite's own program (the one its animation built), the same uniforms,
+// buffers and texture, one glDrawArrays per sprite, in the engine's drawing
+// order. The quads are one pixel on the small test surface, so the CPU
+// cost of issuing the frame dominates; both end with glFinish so that the
+// driver's deferred work is in both figures. The report to make is the
+// ratio of the two times at the same count.
+//
+// The counts stop at 400: every animation owns its GL program, and Mesa's
+// llvmpipe keeps compiled variants of only a few hundred programs, so with
+// more sprites than that every draw compiles its shaders again, in both
+// loops alike (800 sprites already take seconds a frame, 10,000 minutes).
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core_zeq/animation.h"
+#include "core_zeq/core-manager.h"
+#include "core_zeq/device.h"
+#include "core_zeq/mesh-zeq.h"
+#include "core_zeq/platform/common-jni.h"
+#include "core_zeq/scene.h"
+#include "core_zeq/shader.h"
+#include "render/sprite.h"
+#include "support/asset-writer.h"
+#include "support/gl-fixture.h"
+#include "support/temp-dir.h"
+
+namespace {
+
+constexpr float kHalfSide = 0.5f;  // one pixel at the 2D scale of 1
+constexpr int kQuadVertices = 6;
+constexpr int kPositionComponents = 3;
+constexpr int kTextCoordComponents = 2;
+
+class IDLE_SCENE : public zeq::SCENE {
+public:
+    void initScene() override {}
+    void loopScene() override {}
+    void onEnterScene() override {}
+    void startScene() override {}
+};
+
+class BENCH_GAME : public zeq::CORE_MANAGER {
+public:
+    bool existScene(int) override { return true; }
+};
+
+asset_writer::ASSET tinySprite() {
+    asset_writer::ASSET asset(util::TYPE_MESH_SPRITE);
+    zeq::CUBE bounds;
+    bounds.halfDim = zeq::VEC3(kHalfSide, kHalfSide, 0);
+    asset.details.push_back(std::vector<zeq::CUBE>{bounds});
+    asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
+    asset_writer::FRAME frame;
+    frame.stride = util::kStride2d;
+    frame.subsets.push_back(asset_writer::vertexSubset("#FF8000", 0, kQuadVertices));
+    const float h = kHalfSide;
+    frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
+    frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
+    asset.frames.push_back(frame);
+    return asset;
+}
+
+// A running scene of `count` sprites of one asset spread over the
+// surface, each with a z of its own so the drawing order is defined.
+class SPRITE_FIELD {
+public:
+    const int count;
+    bool ready = false;
+    BENCH_GAME game;
+    IDLE_SCENE scene;
+    std::vector<std::unique_ptr<zeq::SPRITE>> sprites;
+
+    explicit SPRITE_FIELD(int count_) : count(count_) {
+        // The engine inflates assets into one temporary file in the first
+        // writable directory of the process; the bridge is new with each engine.
+        static const test_support::TEMP_DIR dir;
+        util::COMMON_JNI::getInstance()->writableDirectory = dir.path();
+        const std::string path = dir.file("tiny.spt");
+        std::string error;
+        if (!asset_writer::writeFile(tinySprite(), path, {}, error)) return;
+        game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+        game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
+        game.setScene(&scene);
+        game.loop(nullptr, nullptr);
+        const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
+        sprites.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            auto sprite = std::make_unique<zeq::SPRITE>(&scene, false, false);
+            if (!sprite->load(path.c_str())) return;
+            sprite->position = zeq::VEC3(static_cast<float>(i % width - width / 2) + kHalfSide,
+                                         static_cast<float>(i / width % height - height / 2) + kHalfSide,
+                                         1 + static_cast<float>(i) * 0.001f);
+            sprites.push_back(std::move(sprite));
+        }
+        game.loop(nullptr, nullptr);
+        ready = game.device->count2dRendered == count;
+    }
+    ~SPRITE_FIELD() {
+        // Unregistering one by one is a linear search each; drop them all at once.
+        game.device->removeObjectByIdSceneScene(scene.getIdScene());
+        sprites.clear();
+    }
+};
+
+// Google Benchmark calls each function more than once, and building the
+// sprites compiles a program each: the field of the last count asked for is
+// kept. Only one can exist at a time, as every engine shares the device.
+SPRITE_FIELD& fieldOf(int count) {
+    static std::unique_ptr<SPRITE_FIELD> field;
+    if (!field || field->count != count) {
+        field.reset();
+        field = std::make_unique<SPRITE_FIELD>(count);
+    }
+    return *field;
+}
+
+void BM_EngineSpriteFrame(benchmark::State& state) {
+    if (!test_support::ensureGlContext()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    SPRITE_FIELD& field = fieldOf(count);
+    if (!field.ready) {
+        state.SkipWithError("the sprites did not load or draw");
+        return;
+    }
+    for (auto _ : state) {
+        field.game.loop(nullptr, nullptr);
+        glFinish();
+    }
+    if (field.game.device->count2dRendered != count) state.SkipWithError("sprites were not drawn");
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// What the frame needs from each sprite, gathered once.
+struct BARE_SPRITE {
+    unsigned program;
+    int locMvp, locMv, locPosition, locTextCoord, locSample0;
+    unsigned vboVertex, vboUv, texture;
+    zeq::VEC3 position;
+};
+
+void BM_BareGlSpriteFrame(benchmark::State& state) {
+    if (!test_support::ensureGlContext()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    SPRITE_FIELD& field = fieldOf(count);
+    if (!field.ready) {
+        state.SkipWithError("the sprites did not load or draw");
+        return;
+    }
+    const std::vector<test_support::RGBA8> enginePicture =
+        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+    std::vector<BARE_SPRITE> bare;
+    for (const auto& sprite : field.sprites) {
+        const zeq::SHADER& shader = sprite->getAnimation()->fx.shader;
+        const zeq::BUFFER_GL& buffer = *sprite->getMesh()->getBuffer(0)->bufferGL;
+        bare.push_back({shader.idProgram, shader.locMvpMatrix, shader.locMvMatrix, shader.locPosition,
+                        shader.locTextCoord, shader.locSample0, buffer.vboVertex[0], buffer.vboUv[0],
+                        buffer.idTexture0[0], sprite->position});
+    }
+    // The engine's order: larger z first.
+    std::sort(bare.begin(), bare.end(),
+              [](const BARE_SPRITE& a, const BARE_SPRITE& b) { return a.position.z > b.position.z; });
+    const zeq::MATRIX viewProjection = field.game.device->camera.matrixVP2d;
+    const zeq::COLOR clear = field.game.device->clearColor;
+    auto drawFrame = [&] {
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glActiveTexture(GL_TEXTURE0);
+        for (const BARE_SPRITE& s : bare) {
+            zeq::MATRIX model{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, s.position.x, s.position.y, s.position.z, 1};
+            zeq::MATRIX mvp;
+            zeq::MatrixMultiply(&mvp, &model, &viewProjection);
+            glUseProgram(s.program);
+            glUniformMatrix4fv(s.locMvp, 1, GL_FALSE, mvp.data());
+            if (s.locMv >= 0) glUniformMatrix4fv(s.locMv, 1, GL_FALSE, model.data());
+            glBindBuffer(GL_ARRAY_BUFFER, s.vboVertex);
+            glEnableVertexAttribArray(static_cast<GLuint>(s.locPosition));
+            glVertexAttribPointer(static_cast<GLuint>(s.locPosition), kPositionComponents, GL_FLOAT, GL_FALSE, 0,
+                                  nullptr);
+            glBindBuffer(GL_ARRAY_BUFFER, s.vboUv);
+            glEnableVertexAttribArray(static_cast<GLuint>(s.locTextCoord));
+            glVertexAttribPointer(static_cast<GLuint>(s.locTextCoord), kTextCoordComponents, GL_FLOAT, GL_FALSE, 0,
+                                  nullptr);
+            glBindTexture(GL_TEXTURE_2D, s.texture);
+            glUniform1i(s.locSample0, 0);
+            glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
+        }
+        glFinish();
+    };
+    // The state the engine's 2D world pass draws in.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendEquation(GL_FUNC_ADD);
+    glEnable(GL_DEPTH_TEST);
+    drawFrame();
+    const std::vector<test_support::RGBA8> barePicture =
+        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+    const auto samePixel = [](const test_support::RGBA8& a, const test_support::RGBA8& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (!std::equal(barePicture.begin(), barePicture.end(), enginePicture.begin(), enginePicture.end(), samePixel)) {
+        state.SkipWithError("the bare loop does not draw the engine's picture");
+        return;
+    }
+    for (auto _ : state) drawFrame();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+}  // namespace
+
+// Each count's pair side by side, so each field is built once.
+BENCHMARK(BM_EngineSpriteFrame)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlSpriteFrame)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSpriteFrame)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlSpriteFrame)->Arg(400)->Unit(benchmark::kMillisecond);

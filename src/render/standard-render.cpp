@@ -1,0 +1,40 @@
+#include "render/standard-render.h"
+
+#include "core_zeq/animation-manager.h"
+#include "core_zeq/device.h"
+#include "core_zeq/mesh-zeq.h"
+#include "core_zeq/renderizable.h"
+#include "core_zeq/shader.h"
+#include "core_zeq/texture.h"
+
+namespace zeq {
+
+void setWorldMatrix(const RENDERIZABLE& object, const DEVICE& device) {
+    VEC3 position = object.position;
+    // Only x and y are screen coordinates; z still orders and places the object.
+    if (!object.is3d && object.is2dScreen) device.transformeScreen2dToWorld2d_scaled(position.x, position.y, position);
+    MatrixTranslationRotationScale(&SHADER::modelView, &position, &object.angle, &object.scale);
+    const MATRIX& viewProjection = object.is3d ? device.camera.matrixVP : device.camera.matrixVP2d;
+    MatrixMultiply(&SHADER::mvpMatrix, &SHADER::modelView, &viewProjection);
+}
+
+bool renderStandard(RENDERIZABLE& object, ANIMATION_MANAGER& animations, MESH_ZEQ* mesh) {
+    const DEVICE* device = COMMON_DEVICE::device;
+    ANIMATION* animation = animations.getAnimation();
+    if (mesh == nullptr || animation == nullptr || device == nullptr) return false;
+    animation->updateAnimation(device->delta, &object, animations.onEndAnimation, animations.onEndFx);
+    // An end callback may have switched, removed or released the animations:
+    // draw whatever is current now, never the pointer taken before.
+    animation = animations.getAnimation();
+    if (animation == nullptr) return false;
+    setWorldMatrix(object, *device);
+    object.renderState.set(animation->blendState);
+    animation->fx.shader.update();
+    animation->fx.setBlendOp();
+    const TEXTURE* second = animation->fx.textureStage2;
+    // A negative frame index turns into one past every frame: nothing is drawn.
+    return mesh->render(static_cast<unsigned>(animation->indexFrame), &animation->fx.shader,
+                        second ? second->idTexture : 0);
+}
+
+}  // namespace zeq

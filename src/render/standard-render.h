@@ -1,0 +1,25 @@
+// The render path of every drawable that shows frames of a MESH_ZEQ: step
+// the current animation, build the world matrices, set the blend state,
+// upload the effect variables and draw the animation's frame. Drawables
+// whose drawing differs (texture views, shapes, tiles, ...) reuse the parts.
+// Depends on the device (frame time, cameras), ANIMATION_MANAGER and MESH_ZEQ.
+#pragma once
+
+namespace zeq {
+
+class ANIMATION_MANAGER;
+class DEVICE;
+class MESH_ZEQ;
+class RENDERIZABLE;
+
+// SHADER::modelView from the object's position, angle and scale, and
+// SHADER::mvpMatrix through the 3D or the 2D view-projection. A 2D-screen
+// object's x and y are screen coordinates, turned into 2D world ones first.
+void setWorldMatrix(const RENDERIZABLE& object, const DEVICE& device);
+
+// The whole path with the device's frame time; false (nothing drawn) when
+// `mesh` is null or there is no current animation, otherwise what the draw
+// of the current frame returns.
+bool renderStandard(RENDERIZABLE& object, ANIMATION_MANAGER& animations, MESH_ZEQ* mesh);
+
+}  // namespace zeq
