@@ -110,18 +110,16 @@ bool CORE_MANAGER::initGl(int width, int height) {
 }
 
 int CORE_MANAGER::loop(JNIEnv*, jobject) {
-    // Shared by every CORE_MANAGER of the process: the first frame's set-up
-    // is done once.
-    static bool variablesInitialized = false;
     if (device == nullptr) return -1;
-    if (!variablesInitialized) {
+    // Shared by every CORE_MANAGER driving this device: the set-up is done once.
+    if (!device->variablesInitialized) {
         if (!device->cfgLoader.parserCFGFromResource()) return -1;
         device->cfgLoader.sortShader();
         device->setProjectionMode(true, device->backBufferWidth, device->backBufferHeight);
         device->updateFps();
         initEnableRenders();
         _updateDimFrustum();
-        variablesInitialized = true;
+        device->variablesInitialized = true;
         device->camera.expectedScreen = VEC2(device->backBufferWidth, device->backBufferHeight);
     }
     update();

@@ -54,6 +54,11 @@ public:
     bool clearEachFrame = true;
     ORDER_RENDER orderRender;
     int startSceneCounter = kSceneSettleFrames;
+    // The main loop's first-frame set-up (shader library, projection, frustum
+    // extents) has been done for this device. It lives with the device, not
+    // the process: an engine made after DEVICE::quit, as when Android
+    // recreates the activity, starts on a new device that has none of it.
+    bool variablesInitialized = false;
     util::COMMON_JNI* commonJni;
     std::vector<RENDERIZABLE*> lsRenderizable3d;
     std::vector<RENDERIZABLE*> lsRenderizable2dw;

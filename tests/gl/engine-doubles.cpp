@@ -48,8 +48,8 @@ void ENGINE_TEST::SetUp() {
     GL_TEST::SetUp();
     game = std::make_unique<TEST_GAME>();
     game->initGl(glSurfaceWidth(), glSurfaceHeight());
-    // The first frame of the process sets the design size; tests later in the
-    // same process start from the same one.
+    // The design size the first frame sets, already in force for tests that
+    // look at the 2D scale before their first frame.
     game->device->camera.expectedScreen = zeq::VEC2(game->device->backBufferWidth, game->device->backBufferHeight);
 }
 

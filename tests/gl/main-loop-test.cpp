@@ -206,8 +206,26 @@ TEST_F(MainLoopTest, LoopWithoutDeviceFails) {
     game->device = device;
 }
 
-// The first frame of a process disables every drawable registered before it;
-// each runs in a child process so that it really is the first frame.
+// An engine made after the previous one quit (Android recreating the
+// activity in the same process) runs its own first frame on its new device.
+TEST_F(MainLoopTest, EngineMadeAfterQuitParsesTheShaderLibraryAgain) {
+    RECORDING_SCENE first;
+    game->setScene(&first);
+    frames(1);
+    ASSERT_FALSE(game->device->cfgLoader.lsPixelShader.empty());
+    game.reset();
+    game = std::make_unique<TEST_GAME>();
+    game->initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+    ASSERT_TRUE(game->device->cfgLoader.lsPixelShader.empty());
+    RECORDING_SCENE second;
+    game->setScene(&second);
+    frames(1);
+    EXPECT_FALSE(game->device->cfgLoader.lsPixelShader.empty());
+    EXPECT_NE(game->device->cfgLoader.getShader("blend.ps"), nullptr);
+}
+
+// The first frame of a device disables every drawable registered before it;
+// each case runs in a child process, apart from what the parent has drawn.
 class FirstFrameTest : public MainLoopTest {};
 
 TEST_F(FirstFrameTest, DisablesEarlierDrawablesUntilTheirSceneStarts) {

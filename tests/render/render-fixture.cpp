@@ -17,14 +17,6 @@ void RENDER_TEST::SetUp() {
     // The scene starts in this frame; the design size is the surface's, so
     // 2D units are pixels.
     ASSERT_EQ(0, game->loop(nullptr, nullptr));
-    // The main loop parses the shader library into the device only in the
-    // process's first frame, so an engine made later in the same process
-    // (the next test, when a program runs several) starts without one.
-    zeq::SHADER_CFG_LOADER& library = game->device->cfgLoader;
-    if (library.lsPixelShader.empty()) {
-        ASSERT_TRUE(library.parserCFGFromResource());
-        library.sortShader();
-    }
     game->device->camera.expectedScreen = zeq::VEC2(game->device->backBufferWidth, game->device->backBufferHeight);
 }
 
