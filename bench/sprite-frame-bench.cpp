@@ -7,15 +7,18 @@
 // driver's deferred work is in both figures. The report to make is the
 // ratio of the two times at the same count.
 //
-// The counts stop at 400: every animation owns its GL program, and Mesa's
-// llvmpipe keeps compiled variants of only a few hundred programs, so with
-// more sprites than that every draw compiles its shaders again, in both
-// loops alike (800 sprites already take seconds a frame, 10,000 minutes).
+// Every animation owns its GL program, so 10,000 sprites are 10,000
+// programs. Mesa's llvmpipe keeps compiled variants of only a few hundred
+// programs: past that every draw compiles its shaders again, in both loops
+// alike (800 sprites take seconds a frame). The program therefore runs on
+// Mesa's softpipe with interpreted vertex shaders, which compiles nothing
+// per draw; set GALLIUM_DRIVER to measure on another driver.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,13 @@
 #include "support/temp-dir.h"
 
 namespace {
+
+// Before the GL fixture makes its context, which happens on first use.
+const bool kDriverChosen = [] {
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
+    setenv("DRAW_USE_LLVM", "0", 0);
+    return true;
+}();
 
 constexpr float kHalfSide = 0.5f;  // one pixel at the 2D scale of 1
 constexpr int kQuadVertices = 6;
@@ -223,5 +233,7 @@ void BM_BareGlSpriteFrame(benchmark::State& state) {
 // Each count's pair side by side, so each field is built once.
 BENCHMARK(BM_EngineSpriteFrame)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGlSpriteFrame)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineSpriteFrame)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareGlSpriteFrame)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSpriteFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlSpriteFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSpriteFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlSpriteFrame)->Arg(10000)->Unit(benchmark::kMillisecond);

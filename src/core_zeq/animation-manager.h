@@ -18,6 +18,8 @@ class MESH_ZEQ;
 class ANIMATION_MANAGER {
 public:
     unsigned indexCurrentAnimation = 0;
+    // Run inside the owner's render; they may switch or restart animations
+    // but must not remove the one that is ending, which is still in use.
     ON_END_ANIMATION onEndAnimation = nullptr;
     ON_END_FX onEndFx = nullptr;
     std::vector<std::unique_ptr<ANIMATION>> lsAnimation;
