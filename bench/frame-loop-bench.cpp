@@ -14,22 +14,13 @@
 #include "core_zeq/renderizable.h"
 #include "core_zeq/scene.h"
 #include "support/gl-fixture.h"
+#include "support/idle-engine.h"
 #include "support/stub-drawable.h"
 
 namespace {
 
-class IDLE_SCENE : public zeq::SCENE {
-public:
-    void initScene() override {}
-    void loopScene() override {}
-    void onEnterScene() override {}
-    void startScene() override {}
-};
-
-class BENCH_GAME : public zeq::CORE_MANAGER {
-public:
-    bool existScene(int) override { return true; }
-};
+using test_support::IDLE_GAME;
+using test_support::IDLE_SCENE;
 
 // A sprite-sized box that is always on screen and draws nothing.
 class IDLE_DRAWABLE : public test_support::STUB_DRAWABLE<zeq::RENDERIZABLE> {
@@ -62,7 +53,7 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     const size_t n = static_cast<size_t>(state.range(0));
     {
-        BENCH_GAME game;
+        IDLE_GAME game;
         IDLE_SCENE scene;
         game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
         // Only the process's first frame sets the design size; every run

@@ -33,6 +33,7 @@
 #include "render/sprite.h"
 #include "support/asset-writer.h"
 #include "support/gl-fixture.h"
+#include "support/idle-engine.h"
 #include "support/temp-dir.h"
 
 namespace {
@@ -49,18 +50,8 @@ constexpr int kQuadVertices = 6;
 constexpr int kPositionComponents = 3;
 constexpr int kTextCoordComponents = 2;
 
-class IDLE_SCENE : public zeq::SCENE {
-public:
-    void initScene() override {}
-    void loopScene() override {}
-    void onEnterScene() override {}
-    void startScene() override {}
-};
-
-class BENCH_GAME : public zeq::CORE_MANAGER {
-public:
-    bool existScene(int) override { return true; }
-};
+using test_support::IDLE_GAME;
+using test_support::IDLE_SCENE;
 
 asset_writer::ASSET tinySprite() {
     asset_writer::ASSET asset(util::TYPE_MESH_SPRITE);
@@ -84,7 +75,7 @@ class SPRITE_FIELD {
 public:
     const int count;
     bool ready = false;
-    BENCH_GAME game;
+    IDLE_GAME game;
     IDLE_SCENE scene;
     std::vector<std::unique_ptr<zeq::SPRITE>> sprites;
 
@@ -132,17 +123,25 @@ SPRITE_FIELD& fieldOf(int count) {
     return *field;
 }
 
-void BM_EngineSpriteFrame(benchmark::State& state) {
+// The field of `count` sprites, or null after telling the benchmark why not.
+SPRITE_FIELD* readyField(benchmark::State& state, int count) {
     if (!test_support::ensureGlContext()) {
         state.SkipWithError("no GL context");
-        return;
+        return nullptr;
     }
-    const int count = static_cast<int>(state.range(0));
     SPRITE_FIELD& field = fieldOf(count);
     if (!field.ready) {
         state.SkipWithError("the sprites did not load or draw");
-        return;
+        return nullptr;
     }
+    return &field;
+}
+
+void BM_EngineSpriteFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    SPRITE_FIELD* ready = readyField(state, count);
+    if (ready == nullptr) return;
+    SPRITE_FIELD& field = *ready;
     for (auto _ : state) {
         field.game.loop(nullptr, nullptr);
         glFinish();
@@ -160,16 +159,10 @@ struct BARE_SPRITE {
 };
 
 void BM_BareGlSpriteFrame(benchmark::State& state) {
-    if (!test_support::ensureGlContext()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
     const int count = static_cast<int>(state.range(0));
-    SPRITE_FIELD& field = fieldOf(count);
-    if (!field.ready) {
-        state.SkipWithError("the sprites did not load or draw");
-        return;
-    }
+    SPRITE_FIELD* ready = readyField(state, count);
+    if (ready == nullptr) return;
+    SPRITE_FIELD& field = *ready;
     const std::vector<test_support::RGBA8> enginePicture =
         test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
     std::vector<BARE_SPRITE> bare;

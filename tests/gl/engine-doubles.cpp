@@ -46,7 +46,7 @@ bool COLOR_DRAWABLE::onRestoreDevice() {
 
 void ENGINE_TEST::SetUp() {
     GL_TEST::SetUp();
-    game = std::make_unique<TEST_GAME>();
+    game = std::make_unique<IDLE_GAME>();
     game->initGl(glSurfaceWidth(), glSurfaceHeight());
     // The design size the first frame sets, already in force for tests that
     // look at the 2D scale before their first frame.

@@ -18,6 +18,7 @@
 #include "core_zeq/renderizable.h"
 #include "core_zeq/scene.h"
 #include "support/gl-fixture.h"
+#include "support/idle-engine.h"
 #include "support/stub-drawable.h"
 
 namespace test_support {
@@ -72,10 +73,6 @@ private:
     }
 };
 
-class TEST_GAME : public zeq::CORE_MANAGER {
-public:
-    bool existScene(int) override { return true; }
-};
 
 class RECORDING_PLUGIN : public PLUGIN {
 public:
@@ -137,7 +134,7 @@ protected:
     void SetUp() override;
     void TearDown() override { game.reset(); }
 
-    std::unique_ptr<TEST_GAME> game;
+    std::unique_ptr<IDLE_GAME> game;
 };
 
 }  // namespace test_support

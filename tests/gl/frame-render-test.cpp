@@ -18,7 +18,7 @@ using test_support::pixelNear;
 using test_support::readPixel;
 using test_support::RECORDING_SCENE;
 using test_support::RGBA8;
-using test_support::TEST_GAME;
+using test_support::IDLE_GAME;
 
 const zeq::COLOR kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1), kWhite(1, 1, 1, 1);
 const RGBA8 kRedPixel{255, 0, 0, 255}, kGreenPixel{0, 255, 0, 255}, kBluePixel{0, 0, 255, 255},

@@ -11,7 +11,7 @@ namespace {
 
 using test_support::CALL_LOG;
 using test_support::RECORDING_SCENE;
-using test_support::TEST_GAME;
+using test_support::IDLE_GAME;
 
 class InputTest : public test_support::ENGINE_TEST {
 protected:

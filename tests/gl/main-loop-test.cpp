@@ -15,7 +15,7 @@ using test_support::COLOR_DRAWABLE;
 using test_support::RECORDING_PHYSICS;
 using test_support::RECORDING_PLUGIN;
 using test_support::RECORDING_SCENE;
-using test_support::TEST_GAME;
+using test_support::IDLE_GAME;
 
 class MainLoopTest : public test_support::ENGINE_TEST {
 protected:
@@ -214,7 +214,7 @@ TEST_F(MainLoopTest, EngineMadeAfterQuitParsesTheShaderLibraryAgain) {
     frames(1);
     ASSERT_FALSE(game->device->cfgLoader.lsPixelShader.empty());
     game.reset();
-    game = std::make_unique<TEST_GAME>();
+    game = std::make_unique<IDLE_GAME>();
     game->initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
     ASSERT_TRUE(game->device->cfgLoader.lsPixelShader.empty());
     RECORDING_SCENE second;

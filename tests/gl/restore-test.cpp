@@ -15,7 +15,7 @@ namespace {
 using test_support::CALL_LOG;
 using test_support::COLOR_DRAWABLE;
 using test_support::RECORDING_SCENE;
-using test_support::TEST_GAME;
+using test_support::IDLE_GAME;
 
 constexpr int kPerList = 40;
 

@@ -6,7 +6,7 @@ namespace render_test {
 
 void RENDER_TEST::SetUp() {
     GL_TEST::SetUp();
-    game = std::make_unique<GAME>();
+    game = std::make_unique<test_support::IDLE_GAME>();
     // The engine inflates every asset into one temporary file in the first
     // writable directory it is given in the process; the bridge is made anew
     // with each engine, so it is told the same directory every time.

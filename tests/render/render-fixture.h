@@ -15,6 +15,7 @@
 #include "core_zeq/scene.h"
 #include "support/asset-writer.h"
 #include "support/gl-fixture.h"
+#include "support/idle-engine.h"
 #include "support/temp-dir.h"
 
 namespace render_test {
@@ -22,19 +23,6 @@ namespace render_test {
 // The frame time every frame of a started scene has for its first 120 frames.
 constexpr float kFrameTime = 1.0f / 60;
 constexpr int kTolerance = 2;
-
-class SCENE : public zeq::SCENE {
-public:
-    void initScene() override {}
-    void loopScene() override {}
-    void onEnterScene() override {}
-    void startScene() override {}
-};
-
-class GAME : public zeq::CORE_MANAGER {
-public:
-    bool existScene(int) override { return true; }
-};
 
 struct PIXEL {
     int x, y;
@@ -67,8 +55,8 @@ protected:
     }
 
     test_support::TEMP_DIR dir;
-    SCENE scene;
-    std::unique_ptr<GAME> game;
+    test_support::IDLE_SCENE scene;
+    std::unique_ptr<test_support::IDLE_GAME> game;
     std::vector<std::unique_ptr<zeq::RENDERIZABLE>> objects;
 };
 
