@@ -1,9 +1,8 @@
 // MESH_ZEQ::load: inflates the asset file to the temporary file and reads
 // it record by record. Every count and size read from the file is checked
 // against the bytes left in the inflated stream before anything is
-// allocated for it, every subset range against its frame and every index
-// against the frame's vertices where it is used, so a damaged file fails
-// with the message of the record being read.
+// allocated for it, and every subset range and index against its frame,
+// so a damaged file fails with the message of the record being read.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -336,8 +335,8 @@ bool LOADER::readSubset(std::int64_t range, bool indexed, util::SUBSET& subset, 
     return true;
 }
 
-// Indices are checked where they are used: by the computed normals, and by
-// BUFFER_GL for the ranges its subsets draw.
+// Indices are checked once the frame's vertex count is trusted: the
+// computed normals check the triples they read, the frame all of them.
 bool LOADER::readIndices(const util::HEADER_FRAME& header, std::vector<unsigned short>& indices) {
     if (!readArray(indices, header.sizeIndexBuffer)) return failNamed("failed to read index buffer of frame [%s]");
     return true;
@@ -406,6 +405,11 @@ bool LOADER::readFrame(BUFFER_MESH& frame) {
     if (indexed && !readIndices(header, indices)) return false;
     MESH_VERTEX_DATA data;
     if (!readVertexData(header, indexed ? &indices : nullptr, data)) return false;
+    // Every index must address a vertex: the computed normals read only
+    // whole triples, and stored normals leave the indices unread until GL.
+    const auto outside = [&](unsigned short index) { return index >= data.positions.size(); };
+    if (indexed && std::any_of(indices.begin(), indices.end(), outside))
+        return failNamed("failed to read index buffer of frame [%s]");
 
     std::vector<int> starts(totalSubset), counts(totalSubset);
     for (unsigned i = 0; i < totalSubset; ++i) {

@@ -367,7 +367,7 @@ std::vector<FAILURE_CASE> failureCases() {
              storedNormals(a);
              a.frames[1].indices[4] = kMeshVertices;
          },
-         {}, "", 0, true, {"error on load buffer bufferTriangleList [{}]"}},
+         {}, "", 0, true, {"failed to read index buffer of frame [{}]"}},
         {"FrameWithoutSubsets", sprite, [](ASSET& a) { a.frames[1].subsets.clear(); }, {}, "", 0, true,
          {"error on load buffer bufferTriangleList [{}]"}},
         {"IndexRangeOutsideFrame", mesh, {}, {{"frame[0].sizeIndexBuffer", 4}}, "", 0, true,
