@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,72 @@ constexpr float kSecondsPerDelayUnit = 0.01f;  // GIF delays count hundredths of
 constexpr std::uint16_t kDefaultDelay = 1;
 constexpr int kMillisecondsPerDelayUnit = 10;
 constexpr std::size_t kDelayTail = 3;  // zero byte + two delay bytes
+
+// The most decoded pixels one GIF may ask for. stb keeps every frame as a
+// whole RGBA canvas at once, whatever the size of the frame's own rectangle,
+// so a small file of many one-pixel frames on a large canvas would
+// otherwise ask for gigabytes before a single texture is made.
+constexpr std::uint64_t kMaxDecodedGifBytes = std::uint64_t{256} << 20;
+
+// GIF block structure (GIF87a and GIF89a).
+constexpr std::size_t kGifHeaderSize = 6;            // "GIF87a" / "GIF89a"
+constexpr std::size_t kGifScreenDescriptorSize = 7;
+constexpr std::size_t kGifScreenPackedOffset = 4;    // within the screen descriptor
+constexpr std::size_t kGifImageDescriptorSize = 9;   // after its introducer byte
+constexpr std::size_t kGifImagePackedOffset = 8;
+constexpr unsigned char kGifColourTableFlag = 0x80;
+constexpr unsigned char kGifColourTableSizeBits = 0x07;
+constexpr std::size_t kGifBytesPerColour = 3;
+constexpr unsigned char kGifExtension = 0x21;
+constexpr unsigned char kGifImage = 0x2C;
+
+// Bytes of the colour table a packed field announces (2^(n + 1) colours).
+std::size_t colourTableBytes(unsigned char packed) {
+    if ((packed & kGifColourTableFlag) == 0) return 0;
+    return kGifBytesPerColour << ((packed & kGifColourTableSizeBits) + 1);
+}
+
+// Skips a chain of data sub-blocks up to its zero-length terminator; false
+// when the data ends first.
+bool skipSubBlocks(const unsigned char* data, std::size_t size, std::size_t& at) {
+    while (at < size) {
+        const std::size_t length = data[at++];
+        if (length == 0) return true;
+        at += length;
+    }
+    return false;
+}
+
+// How many frames stb can decode at most: the image descriptors met while
+// walking the blocks, up to the trailer, the end of the data or a byte
+// that starts no block (where stb stops as well).
+std::uint64_t countGifImages(const unsigned char* data, std::size_t size) {
+    if (size < kGifHeaderSize + kGifScreenDescriptorSize) return 0;
+    std::size_t at = kGifHeaderSize + kGifScreenDescriptorSize +
+                     colourTableBytes(data[kGifHeaderSize + kGifScreenPackedOffset]);
+    std::uint64_t images = 0;
+    while (at < size) {
+        const unsigned char introducer = data[at++];
+        if (introducer == kGifExtension) {
+            ++at;  // the extension's label
+            if (!skipSubBlocks(data, size, at)) break;
+        } else if (introducer == kGifImage) {
+            ++images;
+            if (size - at < kGifImageDescriptorSize) break;
+            const unsigned char packed = data[at + kGifImagePackedOffset];
+            at += kGifImageDescriptorSize + colourTableBytes(packed);
+            ++at;  // the LZW minimum code size
+            if (!skipSubBlocks(data, size, at)) break;
+        } else {
+            break;  // the trailer (0x3B), or something that is not a GIF block
+        }
+    }
+    return images;
+}
+
+bool isGif(const std::vector<unsigned char>& file) {
+    return file.size() >= kGifHeaderSize && std::memcmp(file.data(), "GIF8", 4) == 0;
+}
 
 std::string frameKey(std::size_t index, const std::string& base) { return std::to_string(index + 1) + "-" + base; }
 
@@ -91,6 +158,8 @@ bool TEXTURE_MANAGER::decodeGif(const char* fileName, const std::string& baseNam
         !texture_io::pixelBytes(static_cast<unsigned>(w), static_cast<unsigned>(h), kRgba,
                                 static_cast<unsigned>(maxTextureSize > 0 ? maxTextureSize : 0), nullptr))
         return false;
+    const std::uint64_t canvasBytes = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * kRgba;
+    if (isGif(file) && countGifImages(file.data(), file.size()) * canvasBytes > kMaxDecodedGifBytes) return false;
     int* rawDelays = nullptr;
     int frames = 0;
     std::unique_ptr<unsigned char, STB_FREE> pixels(

@@ -135,6 +135,40 @@ TEST_F(TEXTURE_TEST, GifFramesAreCachedWithTheirDelays) {
     EXPECT_EQ(cachedCount, manager->lsTexture.size());
 }
 
+// A GIF of one-pixel frames on a large canvas: a few hundred bytes of file
+// that would decode to a whole RGBA canvas per frame.
+std::string gifOfTinyFrames(unsigned canvasSide, unsigned frames) {
+    std::string gif = "GIF89a";
+    gif += static_cast<char>(canvasSide & 0xFF);
+    gif += static_cast<char>(canvasSide >> 8);
+    gif += static_cast<char>(canvasSide & 0xFF);
+    gif += static_cast<char>(canvasSide >> 8);
+    gif += std::string("\x80\x00\x00", 3);              // two-colour global table
+    gif += std::string("\xFF\x00\x00\x00\x00\xFF", 6);  // red, blue
+    const std::string frame("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // 1x1 at the corner
+                            "\x02\x02\x44\x01\x00",                     // LZW: clear, 0, end
+                            15);
+    for (unsigned i = 0; i < frames; ++i) gif += frame;
+    return gif + "\x3B";
+}
+
+TEST_F(TEXTURE_TEST, GifWhoseFramesWouldDecodeTooLargeIsRefusedBeforeDecoding) {
+    zeq::TEXTURE_MANAGER* manager = zeq::TEXTURE_MANAGER::getInstance();
+    test_support::TEMP_DIR dir;
+    // GIFs are decoded from the search list, by base name.
+    const std::string small = dir.write("small-frames.gif", gifOfTinyFrames(8, 5));
+    util::addPath(small.c_str());
+    // The same frames on a small canvas decode, which shows the file is sound.
+    zeq::INFO_GIF decoded;
+    ASSERT_TRUE(manager->loadGIF(small.c_str(), decoded));
+    EXPECT_EQ(5u, decoded.totalFrame);
+    EXPECT_EQ(8u, decoded.width);
+    // 4096 x 4096 RGBA is 64 MiB a frame: five frames pass the limit.
+    zeq::INFO_GIF refused;
+    EXPECT_FALSE(manager->loadGIF(dir.write("tiny-frames.gif", gifOfTinyFrames(4096, 5)).c_str(), refused));
+    EXPECT_EQ(0u, refused.totalFrame);
+}
+
 TEST_F(TEXTURE_TEST, SingleImageGifGivesOneFrame) {
     zeq::INFO_GIF info;
     ASSERT_TRUE(zeq::TEXTURE_MANAGER::getInstance()->loadGIF(imagePath("still.gif").c_str(), info));
