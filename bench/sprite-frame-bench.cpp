@@ -8,11 +8,12 @@
 // ratio of the two times at the same count.
 //
 // Every animation owns its GL program, so 10,000 sprites are 10,000
-// programs. Mesa's llvmpipe keeps compiled variants of only a few hundred
-// programs: past that every draw compiles its shaders again, in both loops
-// alike (800 sprites take seconds a frame). The program therefore runs on
-// Mesa's softpipe with interpreted vertex shaders, which compiles nothing
-// per draw; set GALLIUM_DRIVER to measure on another driver.
+// programs. Mesa's llvmpipe compiles each program's shaders with LLVM and
+// keeps a bounded number of compiled variants: 1,000 sprites draw a frame
+// in about 20 ms there, but at 10,000 every draw compiles again and one
+// frame took six minutes. The program therefore runs on Mesa's softpipe
+// with interpreted vertex shaders, which compiles nothing per draw; set
+// GALLIUM_DRIVER to measure on another driver.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
