@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "asset-writer/asset-writer.h"
 #include "core_zeq/mesh-zeq.h"
 #include "core_zeq/platform/common-jni.h"
 #include "core_zeq/texture-manager.h"
-#include "support/asset-writer.h"
 #include "support/gl-fixture.h"
 #include "support/temp-dir.h"
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "asset-writer/asset-writer.h"
 #include "core_zeq/animation.h"
 #include "core_zeq/core-manager.h"
 #include "core_zeq/device.h"
@@ -32,7 +33,6 @@
 #include "core_zeq/scene.h"
 #include "core_zeq/shader.h"
 #include "render/sprite.h"
-#include "support/asset-writer.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/temp-dir.h"

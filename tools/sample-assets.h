@@ -4,13 +4,13 @@
 // ("mesh", "user", "sprite", "font", "particle", "tile", "shape"); a version
 // other than the newest is named as "-v3" or "-v4". The samples are kept
 // tiny because they also seed the asset-load fuzzer, which mutates them.
-// Depends on the test support's asset writer.
+// Depends on the asset writer library.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "support/asset-writer.h"
+#include "asset-writer/asset-writer.h"
 
 namespace sample_assets {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <system_error>
 
+#include "asset-writer/asset-writer.h"
 #include "sample-assets.h"
-#include "support/asset-writer.h"
 
 namespace {
 

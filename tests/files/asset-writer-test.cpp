@@ -3,7 +3,7 @@
 // asset; deliberate damage (cut streams, overridden counts, no compression)
 // gives exactly the stream asked for. Record sizes and offsets are pinned by
 // the static_asserts of asset-records.h.
-#include "support/asset-writer.h"
+#include "asset-writer/asset-writer.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "asset-writer/asset-writer.h"
 #include "core_zeq/animation-manager.h"
 #include "core_zeq/device.h"
 #include "core_zeq/mesh-zeq.h"
@@ -19,7 +20,6 @@
 #include "core_zeq/texture-manager.h"
 #include "core_zeq/texture.h"
 #include "gl/asset-load-fixture.h"
-#include "support/asset-writer.h"
 
 namespace {
 

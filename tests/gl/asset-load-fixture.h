@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "asset-writer/asset-writer.h"
 #include "core_zeq/mesh-zeq.h"
 #include "core_zeq/platform/common-jni.h"
 #include "gl/texture-fixture.h"
 #include "support/allocation-watch.h"
-#include "support/asset-writer.h"
 #include "support/log-capture.h"
 
 // The inflater works in 1 MiB chunks; beyond those, loads of these small

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "asset-writer/asset-writer.h"
 #include "core_zeq/base-shader.h"
 #include "core_zeq/mesh-manager.h"
 #include "core_zeq/mesh-zeq.h"
@@ -25,7 +26,6 @@
 #include "core_zeq/texture.h"
 #include "gl/asset-load-fixture.h"
 #include "gl/quad-scene.h"
-#include "support/asset-writer.h"
 #include "support/log-capture.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "asset-writer/asset-writer.h"
 #include "core_zeq/mesh-vertex-data.h"
 #include "core_zeq/mesh-zeq.h"
 #include "core_zeq/platform/common-jni.h"
 #include "core_zeq/texture.h"
 #include "gl/asset-load-fixture.h"
 #include "support/allocation-watch.h"
-#include "support/asset-writer.h"
 #include "support/log-capture.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "asset-writer/asset-writer.h"
 #include "core_zeq/core-manager.h"
 #include "core_zeq/device.h"
 #include "core_zeq/renderizable.h"
 #include "core_zeq/scene.h"
-#include "support/asset-writer.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/temp-dir.h"

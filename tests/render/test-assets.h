@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "asset-writer/asset-writer.h"
 #include "core_zeq/math-library.h"
-#include "support/asset-writer.h"
 #include "support/gl-fixture.h"
 
 namespace render_test {

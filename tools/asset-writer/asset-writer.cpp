@@ -1,4 +1,4 @@
-#include "support/asset-writer.h"
+#include "asset-writer/asset-writer.h"
 
 #include <zlib.h>
 
