@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gles-version.h"
+
 namespace zeq_desktop {
 
 namespace {
@@ -24,6 +26,8 @@ EGLDisplay asDisplay(void* handle) { return static_cast<EGLDisplay>(handle); }
 
 }  // namespace
 
+void keepContextsAtGles2() { setenv(kGlesVersionVariable, kGlesVersion, /*overwrite=*/0); }
+
 HEADLESS_GL::~HEADLESS_GL() {
     destroy();
     if (display != nullptr) eglTerminate(asDisplay(display));
@@ -38,7 +42,7 @@ bool HEADLESS_GL::fail(const char* call) {
 
 bool HEADLESS_GL::openDisplay() {
     if (display != nullptr) return true;
-    setenv(kGlesVersionVariable, kGlesVersion, /*overwrite=*/0);
+    keepContextsAtGles2();
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) {

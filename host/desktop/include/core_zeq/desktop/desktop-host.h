@@ -11,16 +11,39 @@
 //
 // Command line (parseDesktopOptions):
 //   --headless | --window     surface kind; default: a window when DISPLAY or
-//                             WAYLAND_DISPLAY is set, else headless
-//   --size WxH                surface size in pixels (default 1280x720)
-//   --frames N                headless: frames to run (default 600); window:
-//                             quit after N frames (default 0: until closed)
-//   --capture DIR             write frames as PNG files DIR/frame-NNNNN.png
-//   --every K                 capture every K-th frame (default 1)
-//   --fixed-fps F             every frame lasts exactly 1/F s of game time
-//   --assets DIR              add DIR to the search list (repeatable)
+//                             WAYLAND_DISPLAY is set, else headless. A window
+//                             or GLES context that cannot be made falls back
+//                             to headless with one warning line saying why
+//   --size WxH                surface size in pixels, 1 to 16384 each
+//                             (default 1280x720)
+//   --frames N                frames to run, then quit (default: 600 headless,
+//                             no limit in a window); 0: no limit
+//   --capture DIR             write frames as PNG files DIR/frame-NNNNNN.png
+//                             (frame numbers count from 1; DIR is created)
+//   --every K                 capture the frames whose number is a multiple
+//                             of K (default 1)
+//   --fixed-fps F             every frame lasts exactly 1/F s of game time, F a
+//                             whole number from 20 to 300 (the engine's range
+//                             of forced frame rates); a window also shows at
+//                             most F frames a second, headless runs flat out
+//   --assets DIR              add DIR to the search list (repeatable; DIR must
+//                             exist)
 //   --writable DIR            writable directory (default: $XDG_DATA_HOME/<game>/
 //                             or ~/.local/share/<game>/, created if missing)
+//   --lose-context-at N       lose the GL context at frame N as a phone does,
+//                             in either mode: onStop(), context destroyed and
+//                             made anew, and frame N is the first restore frame
+// A bad option or value prints one line naming the argument to stderr and
+// exits with status 2.
+//
+// Standard output, at the end of a run:
+//   frames N: median X ms, 95th percentile Y ms, worst Z ms
+//   captures: DIR (M files)          (when captures were written)
+// and during a run, at each context loss (F9, minimised, --lose-context-at):
+//   desktop: context lost
+//   desktop: context restored after N frames
+// Frame times are engine frame plus swap (window) or glFinish (headless),
+// on a steady clock; writing a capture is not counted.
 //
 // Keyboard (SDL key → Android KeyEvent code given to onKeyDown / onKeyUp):
 //   A..Z → 29..54            0..9 → 7..16            F1..F12 → 131..142
@@ -29,25 +52,45 @@
 //   Left/right Shift 59/60, Ctrl 113/114, Alt 57/58
 //   , 55   . 56   / 76   ; 74   ' 75   [ 71   ] 72   \ 73   - 69   = 70   ` 68
 //   Home 122, End 123, Page Up 92, Page Down 93, Insert 124
+//   Keys are SDL key codes (what the keyboard layout names, not the physical
+//   place). A held key gives one onKeyDown (auto-repeat is not forwarded).
 //   Other keys are not forwarded. F9 is kept by the host (it forces a
 //   context loss); Escape quits after the game has seen it, unless
-//   DESKTOP_OPTIONS::escapeQuits is false.
+//   DESKTOP_OPTIONS::escapeQuits is false. key-map.h holds these tables.
 //
 // Game controllers (SDL GameController button → Android code given to
-// onKeyDownJoystick / onKeyUpJoystick, player = order of connection from 0):
+// onKeyDownJoystick / onKeyUpJoystick; player = the lowest number from 0 that
+// no connected controller holds, kept until that controller goes):
 //   A 96, B 97, X 99, Y 100, Left shoulder 102, Right shoulder 103,
 //   Left stick 106, Right stick 107, Start 108, Back 109, Guide 110,
 //   D-pad up/down/left/right 19/20/21/22
 //   Sticks go to onMoveJoystick(player, lx, ly, rx, ry) in -1..1, y down
-//   positive; a connection goes to onInfoDeviceJoystick(player, index, name, "").
+//   positive, at every axis motion; triggers are not forwarded. A connection
+//   goes to onInfoDeviceJoystick(player, SDL device index, name, "").
 //
 // Mouse: the left button is finger 0 (onTouchDown, onTouchMove while held,
-// onTouchUp) in surface pixels; a double click is onDoubleClick(x, y, 0);
-// the wheel is onTouchZoom(+1 per notch away from the user, -1 towards).
+// onTouchUp) in surface pixels (window coordinates scaled to the drawable,
+// so high-DPI screens give pixels too); the second press of a double click
+// also gives onDoubleClick(x, y, 0) after its onTouchDown; each wheel event
+// is one onTouchZoom(notches): positive away from the user, negative towards.
+//
+// Resize: a new drawable size reaches the engine as a new surface does on a
+// phone: initGl with the new size, the 3D projection, and the 2D screen: an
+// expected screen size that was the old surface size (the engine's own
+// default) follows the surface, while a design size the game gave through
+// scaleToScreen is scaled to the new surface again with its mode.
 //
 // Context loss: minimising or hiding the window, or F9, calls onStop(),
-// destroys the GL context, and once the window is back makes a new context
-// and calls onLostDevice() once a frame until it returns true.
+// destroys the GL context, and once the window is back (at once for F9) makes
+// a new context and calls onLostDevice() once a frame, drawing and showing
+// each of those frames, until it returns true. Those frames count as frames
+// (numbering, --frames, captures, figures); the time spent hidden does not.
+//
+// Quitting: after --frames frames, when the window is closed, on Escape's
+// release (after the game got its key-down and key-up) unless escapeQuits is
+// false, or when the engine stopped itself (a scene ended with no next
+// scene; that last, undrawn frame is not counted). The game is destroyed
+// with a GL context current, then the context.
 #pragma once
 
 #include <functional>
@@ -75,10 +118,11 @@ struct DESKTOP_OPTIONS {
     std::vector<std::string> assetDirectories;
     std::string writableDirectory;  // empty: the per-user default
     bool escapeQuits = true;
+    int loseContextAt = 0;          // 0: never; else the frame that starts a restore
 };
 
 // Reads the command line into `options` (whose gameName and other fields
-// the caller may preset). False after printing one line that names the bad
+// the caller may preset; an option not given keeps the preset value). False after printing one line that names the bad
 // argument to stderr; `exitCode` then holds the status main() should return
 // (0 for --help, 2 for a usage error).
 bool parseDesktopOptions(int argc, char** argv, DESKTOP_OPTIONS& options, int& exitCode);
@@ -88,9 +132,10 @@ using GAME_FACTORY = std::function<std::unique_ptr<zeq::CORE_MANAGER>()>;
 // Makes the surface, then the game (so that its constructor and scenes run
 // with a current context), runs it until it quits, destroys it with its
 // context still current, and returns the process exit status: 0 after a
-// normal end, 1 when the game cannot run (no GL context at all, a failed
-// frame), 2 for bad options (an asset folder that does not exist, a
-// capture folder that cannot be made).
+// normal end, 1 when the game cannot run (no GL context at all, no game from
+// the factory, a failed frame or capture), 2 for bad options (any value the
+// command line would refuse, an asset folder that does not exist, a
+// writable or capture folder that cannot be made), after one line on stderr.
 int runDesktop(const GAME_FACTORY& makeGame, const DESKTOP_OPTIONS& options);
 
 // parseDesktopOptions with options.gameName = gameName, then runDesktop.

@@ -1,0 +1,128 @@
+// The desktop host's command line, read with CLI11. Every value is checked
+// as text before CLI11 converts it, so a bad one is reported in our words,
+// naming the option, on one line.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core_zeq/desktop/desktop-host.h"
+#include "option-checks.h"
+
+namespace zeq_desktop {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr long kMaxCount = 2147483647;
+
+// A CLI11 check from one of ours: CLI11 puts the option's name in front.
+CLI::Validator wholeNumberCheck(long min, long max) {
+    return CLI::Validator(
+        [min, max](std::string& text) {
+            long ignored = 0;
+            std::string error;
+            return parseWholeNumber(text, min, max, ignored, error) ? std::string() : error;
+        },
+        "INT");
+}
+
+CLI::Validator sizeCheck() {
+    return CLI::Validator(
+        [](std::string& text) {
+            int w = 0, h = 0;
+            std::string error;
+            return parseSurfaceSize(text, w, h, error) ? std::string() : error;
+        },
+        "WxH");
+}
+
+CLI::Validator fixedFpsCheck() {
+    return CLI::Validator(
+        [](std::string& text) {
+            long fps = 0;
+            std::string ignored;
+            // A text that is no whole number gets the range message too: it
+            // says what is accepted.
+            return parseWholeNumber(text, kMinFixedFps, kMaxFixedFps, fps, ignored) ? std::string()
+                                                                                     : text + ": " + fixedFpsRule();
+        },
+        "F");
+}
+
+CLI::Validator folderCheck() {
+    return CLI::Validator([](std::string& text) { return checkAssetDirectory(text); }, "DIR");
+}
+
+// CLI11's messages may span lines; ours are one.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool parseDesktopOptions(int argc, char** argv, DESKTOP_OPTIONS& options, int& exitCode) {
+    CLI::App app{"Runs " + options.gameName + " on the desktop: in a window, or headless with PNG captures.",
+                 options.gameName};
+    bool headless = false;
+    bool window = false;
+    std::string size;
+    long frames = 0;
+    long every = 0;
+    long fixedFps = 0;
+    long loseContextAt = 0;
+    CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Draw off-screen (Mesa's surfaceless EGL)");
+    CLI::Option* windowFlag = app.add_flag("--window", window, "Draw in an SDL2 window");
+    headlessFlag->excludes(windowFlag);
+    app.add_option("--size", size, "Surface size in pixels (default 1280x720)")->check(sizeCheck());
+    CLI::Option* framesOption = app.add_option("--frames", frames, "Frames to run, 0 for no limit (default: "
+                                                                   "600 headless, no limit in a window)")
+                                    ->check(wholeNumberCheck(0, kMaxCount));
+    app.add_option("--capture", options.captureDirectory, "Write frames as DIR/frame-NNNNNN.png");
+    CLI::Option* everyOption =
+        app.add_option("--every", every, "Capture every K-th frame (default 1)")->check(wholeNumberCheck(1, kMaxCount));
+    CLI::Option* fpsOption =
+        app.add_option("--fixed-fps", fixedFps, "Every frame lasts exactly 1/F s of game time (20 to 300)")
+            ->check(fixedFpsCheck());
+    std::vector<std::string> assetDirectories;
+    app.add_option("--assets", assetDirectories, "Add a folder to the search list (repeatable)")
+        ->check(folderCheck());
+    app.add_option("--writable", options.writableDirectory, "Writable folder (default: per-user data folder)");
+    CLI::Option* loseOption =
+        app.add_option("--lose-context-at", loseContextAt, "Lose and restore the GL context at frame N")
+            ->check(wholeNumberCheck(1, kMaxCount));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        exitCode = 0;
+        return false;
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "%s: %s\n", options.gameName.c_str(), oneLine(error.what()).c_str());
+        exitCode = kUsageError;
+        return false;
+    }
+
+    if (headless) options.surface = SURFACE_KIND::headless;
+    if (window) options.surface = SURFACE_KIND::window;
+    if (!size.empty()) {
+        std::string ignored;
+        parseSurfaceSize(size, options.width, options.height, ignored);
+    }
+    if (*framesOption) options.frames = static_cast<int>(frames);
+    if (*everyOption) options.captureEvery = static_cast<int>(every);
+    if (*fpsOption) options.fixedFps = static_cast<float>(fixedFps);
+    // After the folders the game gave itself, so those are searched first.
+    options.assetDirectories.insert(options.assetDirectories.end(), assetDirectories.begin(),
+                                    assetDirectories.end());
+    if (*loseOption) options.loseContextAt = static_cast<int>(loseContextAt);
+    exitCode = 0;
+    return true;
+}
+
+}  // namespace zeq_desktop

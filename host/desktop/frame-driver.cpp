@@ -1,0 +1,152 @@
+#include "frame-driver.h"
+
+#include <sys/time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core_zeq/core-manager.h"
+#include "core_zeq/device.h"
+
+namespace zeq_desktop {
+
+namespace {
+
+using CLOCK = std::chrono::steady_clock;
+
+// The engine treats a frame of a second or more as a stall and gives it a
+// delta of 0, forced frame rate or not. With a fixed frame time every frame
+// must get 1/F, so when this much real time has gone since the engine last
+// read its clock (a slow first frame, a capture, a sanitizer build), the
+// clock is restarted, losing that time as the engine's stall rule would.
+constexpr long kStallGuardMs = 500;
+constexpr long kMillisPerSecond = 1000;
+constexpr long kMicrosPerMilli = 1000;
+
+long millisSince(const timeval& from) {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return (now.tv_sec - from.tv_sec) * kMillisPerSecond + (now.tv_usec - from.tv_usec) / kMicrosPerMilli;
+}
+
+double millisBetween(CLOCK::time_point from, CLOCK::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void resizeEngineSurface(zeq::CORE_MANAGER& game, int width, int height) {
+    zeq::DEVICE& device = *game.device;
+    zeq::CAMERA& camera = device.camera;
+    const bool expectedWasSurface =
+        camera.expectedScreen.x == device.backBufferWidth && camera.expectedScreen.y == device.backBufferHeight;
+    game.initGl(width, height);
+    device.setProjectionMode(true, static_cast<float>(width), static_cast<float>(height));
+    // Before the first frame the engine has not settled its 2D screen yet;
+    // that frame does it from the new size.
+    if (!device.variablesInitialized) return;
+    // The first frame sets the expected 2D screen to the surface so the 2D
+    // screen scale is 1; a game's own design size is fitted again instead.
+    if (expectedWasSurface)
+        camera.expectedScreen = zeq::VEC2(static_cast<float>(width), static_cast<float>(height));
+    else
+        device.scaleToScreen(camera.expectedScreen.x, camera.expectedScreen.y, camera.scaleMode);
+    // The visible extents of the 3D view depend on the aspect ratio.
+    game._updateDimFrustum();
+}
+
+void FRAME_DRIVER::keepFixedFrameTime() {
+    zeq::DEVICE& device = *game.device;
+    if (millisSince(device.lastRealTick) >= kStallGuardMs) {
+        gettimeofday(&device.lastRealTick, nullptr);
+        device.lastTick = device.lastRealTick;
+    }
+    // One frame is asked for; the engine keeps the rate for a while longer,
+    // which the next frame's call renews.
+    device.setFakeFps(1, settings.fixedFps);
+}
+
+void FRAME_DRIVER::loseContext() {
+    game.onStop();
+    surface.destroyContext();
+    context = CONTEXT::lost;
+    say("desktop: context lost");
+}
+
+bool FRAME_DRIVER::drawFrame(int number, std::string& error) {
+    const CLOCK::time_point start = CLOCK::now();
+    if (context == CONTEXT::restoring) {
+        ++restoreFrames;
+        if (game.onLostDevice(nullptr, nullptr, surface.width(), surface.height())) {
+            context = CONTEXT::current;
+            char line[80];
+            std::snprintf(line, sizeof line, "desktop: context restored after %d frames", restoreFrames);
+            say(line);
+        }
+    } else {
+        if (settings.fixedFps != 0) keepFixedFrameTime();
+        if (game.loop(nullptr, nullptr) != 0) {
+            error = "frame " + std::to_string(number) + " failed: the engine's loop returned -1";
+            return false;
+        }
+        // A scene ended with no next one: this frame drew nothing.
+        if (!game.device->isRunning) return true;
+    }
+    const CLOCK::time_point drawn = CLOCK::now();
+    if (capture.due(number) && !capture.write(number, surface.width(), surface.height(), error)) return false;
+    const CLOCK::time_point presenting = CLOCK::now();
+    surface.present();
+    frameStats.add(millisBetween(start, drawn) + millisBetween(presenting, CLOCK::now()));
+    return true;
+}
+
+void FRAME_DRIVER::pace(CLOCK::time_point& due) const {
+    if (!settings.paceToFixedFps || settings.fixedFps == 0) return;
+    due += std::chrono::duration_cast<CLOCK::duration>(std::chrono::duration<double>(1.0 / settings.fixedFps));
+    const CLOCK::time_point now = CLOCK::now();
+    // A frame that overran starts the schedule again rather than being
+    // followed by a burst of unpaced ones.
+    if (due < now)
+        due = now;
+    else
+        std::this_thread::sleep_until(due);
+}
+
+bool FRAME_DRIVER::run(std::string& error) {
+    int frame = 0;
+    CLOCK::time_point due = CLOCK::now();
+    while (settings.frameLimit == 0 || frame < settings.frameLimit) {
+        const bool waitForWindow = context == CONTEXT::lost && !surface.canShow();
+        const SURFACE_EVENTS events = surface.poll(context == CONTEXT::lost ? nullptr : &game, waitForWindow);
+        if (events.quit) return true;
+        const int number = frame + 1;
+        if (context == CONTEXT::current && (events.loseContext || number == settings.loseContextAt)) loseContext();
+        if (context == CONTEXT::lost) {
+            // Hidden time is no frame: nothing is drawn or counted.
+            if (!surface.canShow()) continue;
+            if (!surface.createContext(error)) {
+                error = "cannot make a new GL context: " + error;
+                return false;
+            }
+            context = CONTEXT::restoring;
+            restoreFrames = 0;
+        }
+        zeq::DEVICE& device = *game.device;
+        if (surface.width() != static_cast<int>(device.backBufferWidth) ||
+            surface.height() != static_cast<int>(device.backBufferHeight))
+            resizeEngineSurface(game, surface.width(), surface.height());
+        if (!drawFrame(number, error)) return false;
+        if (!game.device->isRunning) return true;
+        frame = number;
+        pace(due);
+    }
+    return true;
+}
+
+}  // namespace zeq_desktop

@@ -1,0 +1,59 @@
+// Drives a made game on a surface, one engine frame per displayed frame, as
+// an Android activity's render thread does: input between frames, the fixed
+// frame time, captures, context loss and restore, resizes, and the frame
+// times. Stops at the frame limit, on a quit from the surface, or when the
+// engine stopped itself.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "frame-capture.h"
+#include "frame-stats.h"
+#include "surface.h"
+
+namespace zeq {
+class CORE_MANAGER;
+}
+
+namespace zeq_desktop {
+
+struct DRIVE_SETTINGS {
+    int frameLimit = 0;       // 0: none
+    unsigned fixedFps = 0;    // 0: real time
+    int loseContextAt = 0;    // 0: never
+    // Hold each frame to 1/fixedFps of wall-clock time, so a person watching
+    // sees game time pass at its own speed even where vsync does not block.
+    bool paceToFixedFps = false;
+};
+
+class FRAME_DRIVER {
+public:
+    FRAME_DRIVER(SURFACE& surface, zeq::CORE_MANAGER& game, const DRIVE_SETTINGS& settings, FRAME_CAPTURE& capture)
+        : surface(surface), game(game), settings(settings), capture(capture) {}
+
+    // False with `error` when a frame, a capture or a new context failed.
+    bool run(std::string& error);
+    const FRAME_STATS& stats() const { return frameStats; }
+
+private:
+    enum class CONTEXT { current, lost, restoring };
+
+    SURFACE& surface;
+    zeq::CORE_MANAGER& game;
+    DRIVE_SETTINGS settings;
+    FRAME_CAPTURE& capture;
+    FRAME_STATS frameStats;
+    CONTEXT context = CONTEXT::current;
+    int restoreFrames = 0;
+
+    void loseContext();
+    bool drawFrame(int number, std::string& error);
+    void keepFixedFrameTime();
+    void pace(std::chrono::steady_clock::time_point& due) const;
+};
+
+// What a phone host does when the surface changes size (desktop-host.h).
+void resizeEngineSurface(zeq::CORE_MANAGER& game, int width, int height);
+
+}  // namespace zeq_desktop

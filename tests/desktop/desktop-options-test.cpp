@@ -1,0 +1,126 @@
+// The desktop host's command line: what each option sets, and every kind of
+// bad line refused with status 2 and one line on stderr naming the argument.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host-run.h"
+#include "support/temp-dir.h"
+
+namespace {
+
+using desktop_test::HOST_RUN;
+using desktop_test::kGameName;
+using desktop_test::linesOf;
+using desktop_test::runHost;
+using zeq_desktop::DESKTOP_OPTIONS;
+using zeq_desktop::SURFACE_KIND;
+
+DESKTOP_OPTIONS presetOptions() {
+    DESKTOP_OPTIONS options;
+    options.gameName = kGameName;
+    return options;
+}
+
+TEST(DesktopOptionsTest, NoArgumentsKeepTheDefaults) {
+    DESKTOP_OPTIONS options = presetOptions();
+    const HOST_RUN run = runHost({}, options, nullptr);
+    ASSERT_TRUE(run.parsed) << run.err;
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(SURFACE_KIND::automatic, options.surface);
+    EXPECT_EQ(1280, options.width);
+    EXPECT_EQ(720, options.height);
+    EXPECT_EQ(-1, options.frames);
+    EXPECT_EQ(1, options.captureEvery);
+    EXPECT_EQ(0, options.fixedFps);
+    EXPECT_EQ(0, options.loseContextAt);
+    EXPECT_TRUE(options.captureDirectory.empty());
+    EXPECT_TRUE(options.writableDirectory.empty());
+    EXPECT_TRUE(options.assetDirectories.empty());
+    EXPECT_EQ("", run.err);
+}
+
+TEST(DesktopOptionsTest, EveryOptionLandsInItsFieldAndAssetFoldersFollowThePresetOnes) {
+    test_support::TEMP_DIR first, second;
+    DESKTOP_OPTIONS options = presetOptions();
+    options.assetDirectories = {"preset"};
+    const HOST_RUN run = runHost({"--headless", "--size", "640x480", "--frames", "10", "--capture", "shots",
+                                  "--every", "3", "--fixed-fps", "300", "--assets", first.path(), "--assets",
+                                  second.path(), "--writable", "data", "--lose-context-at", "4"},
+                                 options, nullptr);
+    ASSERT_TRUE(run.parsed) << run.err;
+    EXPECT_EQ(SURFACE_KIND::headless, options.surface);
+    EXPECT_EQ(640, options.width);
+    EXPECT_EQ(480, options.height);
+    EXPECT_EQ(10, options.frames);
+    EXPECT_EQ("shots", options.captureDirectory);
+    EXPECT_EQ(3, options.captureEvery);
+    EXPECT_EQ(300, options.fixedFps);
+    EXPECT_EQ((std::vector<std::string>{"preset", first.path(), second.path()}), options.assetDirectories);
+    EXPECT_EQ("data", options.writableDirectory);
+    EXPECT_EQ(4, options.loseContextAt);
+}
+
+TEST(DesktopOptionsTest, WindowAndTheEdgesOfEachRangeAreAccepted) {
+    DESKTOP_OPTIONS options = presetOptions();
+    const HOST_RUN run =
+        runHost({"--window", "--size", "16384x1", "--frames", "0", "--fixed-fps", "20"}, options, nullptr);
+    ASSERT_TRUE(run.parsed) << run.err;
+    EXPECT_EQ(SURFACE_KIND::window, options.surface);
+    EXPECT_EQ(16384, options.width);
+    EXPECT_EQ(1, options.height);
+    EXPECT_EQ(0, options.frames);
+    EXPECT_EQ(20, options.fixedFps);
+}
+
+TEST(DesktopOptionsTest, HelpListsTheOptionsOnStandardOutputAndAsksForStatus0) {
+    DESKTOP_OPTIONS options = presetOptions();
+    const HOST_RUN run = runHost({"--help"}, options, nullptr);
+    EXPECT_FALSE(run.parsed);
+    EXPECT_EQ(0, run.status);
+    for (const char* option : {"--headless", "--window", "--size", "--frames", "--capture", "--every", "--fixed-fps",
+                               "--assets", "--writable", "--lose-context-at"})
+        EXPECT_NE(std::string::npos, run.out.find(option)) << option;
+    EXPECT_EQ("", run.err);
+}
+
+struct BAD_LINE {
+    std::vector<std::string> words;
+    std::string named;  // the argument the message must name
+};
+
+void PrintTo(const BAD_LINE& line, std::ostream* out) {
+    for (const std::string& word : line.words) *out << word << ' ';
+}
+
+class BadCommandLineTest : public ::testing::TestWithParam<BAD_LINE> {};
+
+TEST_P(BadCommandLineTest, IsRefusedWithStatus2AndOneLineNamingTheArgument) {
+    DESKTOP_OPTIONS options = presetOptions();
+    const HOST_RUN run = runHost(GetParam().words, options, nullptr);
+    EXPECT_FALSE(run.parsed);
+    EXPECT_EQ(2, run.status);
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_EQ(1u, lines.size()) << run.err;
+    EXPECT_EQ(0u, lines[0].rfind(std::string(kGameName) + ": ", 0)) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(GetParam().named)) << lines[0];
+    EXPECT_EQ("", run.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopOptions, BadCommandLineTest,
+    ::testing::Values(BAD_LINE{{"--bogus"}, "--bogus"}, BAD_LINE{{"stray"}, "stray"},
+                      BAD_LINE{{"--headless", "--window"}, "--window"}, BAD_LINE{{"--size"}, "--size"},
+                      BAD_LINE{{"--size", "640"}, "--size"}, BAD_LINE{{"--size", "0x480"}, "--size"},
+                      BAD_LINE{{"--size", "-64x48"}, "--size"}, BAD_LINE{{"--size", "64x48x2"}, "--size"},
+                      BAD_LINE{{"--size", "100000x100000"}, "--size"}, BAD_LINE{{"--size", "16385x16"}, "--size"},
+                      BAD_LINE{{"--frames", "-1"}, "--frames"}, BAD_LINE{{"--frames", "ten"}, "--frames"},
+                      BAD_LINE{{"--every", "-2"}, "--every"}, BAD_LINE{{"--every", "0"}, "--every"},
+                      BAD_LINE{{"--fixed-fps", "19"}, "--fixed-fps"}, BAD_LINE{{"--fixed-fps", "301"}, "--fixed-fps"},
+                      BAD_LINE{{"--fixed-fps", "59.94"}, "--fixed-fps"},
+                      BAD_LINE{{"--assets", "/no/such/folder"}, "--assets"},
+                      BAD_LINE{{"--lose-context-at", "0"}, "--lose-context-at"}));
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "test-game.h"
+
+#include <EGL/egl.h>
+
+#include <chrono>
+#include <thread>
+
+#include "asset-writer/asset-writer.h"
+#include "core_zeq/device.h"
+#include "core_zeq/platform/common-jni.h"
+#include "core_zeq/scene.h"
+#include "render/sprite.h"
+
+namespace desktop_test {
+
+namespace {
+
+constexpr unsigned kQuadVertices = 6;
+// Past the engine's one-second stall rule, which would zero the delta.
+constexpr std::chrono::milliseconds kStall{1100};
+
+float channel(unsigned rgb, int shift) { return static_cast<float>((rgb >> shift) & 0xFF) / 255.0f; }
+
+class TEST_SCENE : public zeq::SCENE {
+public:
+    TEST_SCENE(GAME_RECORD& record, GAME_SCRIPT script) : record(record), script(script) {}
+
+    void initScene() override {
+        device->clearColor = zeq::COLOR{channel(kClearRgb, 16), channel(kClearRgb, 8), channel(kClearRgb, 0), 1};
+        record.writableDirectory = util::COMMON_JNI::getInstance()->writableDirectory;
+        square = std::make_unique<zeq::SPRITE>(this, /*is3d=*/false, /*is2dScreen=*/false);
+        square->load(kSquareAsset);
+        square->position = zeq::VEC3(0, 0, 1);
+    }
+    void startScene() override { frame(); }
+    void loopScene() override { frame(); }
+    void onEnterScene() override {}
+    void onRestore(int percent) override { record.restorePercents.push_back(percent); }
+
+private:
+    GAME_RECORD& record;
+    GAME_SCRIPT script;
+    std::unique_ptr<zeq::SPRITE> square;
+
+    void frame() {
+        record.deltas.push_back(device->delta);
+        const int number = ++record.framesRun;
+        if (number == script.stallAtFrame) std::this_thread::sleep_for(kStall);
+        if (number == script.endAtFrame) endScene = true;
+    }
+};
+
+class TEST_GAME : public zeq::CORE_MANAGER {
+public:
+    TEST_GAME(GAME_RECORD& record, GAME_SCRIPT script) : record(record), scene(record, script) {
+        ++record.gamesMade;
+        setScene(&scene);
+    }
+    ~TEST_GAME() override {
+        record.destroyed = true;
+        record.destroyedWithContext = eglGetCurrentContext() != EGL_NO_CONTEXT;
+    }
+    bool existScene(int idScene) override { return idScene == scene.getIdScene(); }
+
+private:
+    GAME_RECORD& record;
+    TEST_SCENE scene;
+};
+
+}  // namespace
+
+bool writeSquareAsset(const std::string& folder, std::string& error) {
+    asset_writer::ASSET asset(util::TYPE_MESH_SPRITE);
+    zeq::CUBE bounds;
+    bounds.halfDim = zeq::VEC3(kSquareHalf, kSquareHalf, 0);
+    asset.details.push_back(std::vector<zeq::CUBE>{bounds});
+    asset_writer::FRAME frame;
+    frame.stride = util::kStride2d;
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06X", kSquareRgb);
+    frame.subsets.push_back(asset_writer::vertexSubset(colour, 0, kQuadVertices));
+    const float h = kSquareHalf;
+    // Two clockwise triangles, as the default draw mode shows them.
+    frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
+    frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
+    asset.frames.push_back(frame);
+    asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
+    return asset_writer::writeFile(asset, folder + "/" + kSquareAsset, {}, error);
+}
+
+zeq_desktop::GAME_FACTORY testGameFactory(GAME_RECORD& record, GAME_SCRIPT script) {
+    return [&record, script] { return std::make_unique<TEST_GAME>(record, script); };
+}
+
+}  // namespace desktop_test
