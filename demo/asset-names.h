@@ -1,0 +1,20 @@
+// The files the demo loads and the animations they hold. demo/CMakeLists.txt
+// packs them under these names with these animations. Depends on nothing.
+#pragma once
+
+namespace demo {
+
+namespace asset {
+constexpr const char* kSky = "sky.spt";          // (one default animation)
+constexpr const char* kLogo = "logo.spt";        // "z", "e", "q": one letter each, wave.ps
+constexpr const char* kLabels = "labels.spt";    // "plain", "blink" (transparent.ps), "cycle" (saturate.ps)
+constexpr const char* kDigits = "digits.spt";    // "plain"
+constexpr const char* kHero = "hero.spt";        // "idle" ping-pong, "walk" loop
+constexpr const char* kGem = "gem.spt";          // "idle" (saturate.ps), "pulse" (saturate.ps, scale.vs), "hit" (tint.ps)
+constexpr const char* kCoin = "coin.spt";        // "spin" loop, "spin-back" back-loop, "flip" ping-pong, "once" once
+constexpr const char* kSpark = "spark.spt";      // "burst" once
+constexpr const char* kBar = "bar.spt";          // "fill" (saturate.ps), "frame"
+constexpr const char* kCrystal = "crystal.msh";  // (one default animation)
+}  // namespace asset
+
+}  // namespace demo

@@ -1,0 +1,39 @@
+// The shape of the demo's pictures, shared by the program that draws them
+// and the game that shows them: each sheet's cell size and grid, the
+// words of the label sheet, and which frame of a sheet is what. The grids
+// are repeated in demo/CMakeLists.txt, where zeq-pack cuts the sheets.
+// Depends on nothing.
+#pragma once
+
+namespace demo_art {
+
+struct SHEET {
+    const char* file;
+    int cellWidth, cellHeight;
+    int columns, rows;
+};
+
+constexpr SHEET kSky{"sky.png", 640, 360, 1, 1};
+constexpr SHEET kLogo{"logo.png", 112, 148, 3, 1};       // Z, E, Q
+constexpr SHEET kDigits{"digits.png", 36, 52, 10, 1};     // 0..9
+constexpr SHEET kHero{"hero.png", 96, 96, 6, 1};          // idle 0-1, walk 2-5
+constexpr SHEET kGem{"gem.png", 64, 64, 4, 1};            // a glint crossing the gem
+constexpr SHEET kCoin{"coin.png", 56, 56, 8, 1};          // half a turn
+constexpr SHEET kSpark{"spark.png", 72, 72, 6, 1};        // a burst, growing and fading
+constexpr SHEET kBar{"bar.png", 272, 32, 2, 1};           // fill, frame
+
+enum LABEL { LABEL_PRESS_ANY_KEY, LABEL_SUBTITLE, LABEL_SCORE, LABEL_TIME, LABEL_HINT, LABEL_RESTORING, kLabelCount };
+
+constexpr const char* kLabelWords[kLabelCount] = {
+    "PRESS ANY KEY OR TAP", "A LITTLE GAME MADE WITH CORE ZEQ", "SCORE", "TIME", "ARROWS OR DRAG TO MOVE - TAP THE GEMS",
+    "RESTORING"};
+
+constexpr SHEET kLabels{"labels.png", 960, 44, 1, kLabelCount};
+
+// The 3D model's texture: one stripe per face.
+constexpr const char* kCrystalTexture = "crystal.png";
+constexpr int kCrystalTextureWidth = 256;
+constexpr int kCrystalTextureHeight = 64;
+constexpr int kCrystalFaces = 12;
+
+}  // namespace demo_art

@@ -1,0 +1,54 @@
+// What both of the demo's scenes do alike: build their drawables the first
+// time they start and reset their state every time, fit the design screen,
+// keep their own clock of game time (the sum of the engine's frame deltas,
+// so a run at a fixed frame rate is the same run every time), say on
+// stdout when they start and when a restore ends, and show the restore's
+// progress. Depends on the engine's scenes and the restore display.
+#pragma once
+
+#include <core_zeq/core_zeq.h>
+
+#include <cstdio>
+
+#include "restore-progress.h"
+
+namespace demo {
+
+class DEMO_SCENE : public zeq::SCENE {
+public:
+    // Where "zeq-demo: ..." lines go; null: nowhere.
+    std::FILE* announcements = nullptr;
+
+    void initScene() final;
+    void startScene() final;
+    void loopScene() final;
+    void onEnterScene() override {}
+    void onRestore(int percent) final;
+    const char* getSceneName() override { return name; }
+
+protected:
+    explicit DEMO_SCENE(const char* name) : name(name) {}
+
+    // Creates the scene's drawables; called once, on the first start.
+    virtual void build() = 0;
+    // Puts the scene's state back to its beginning; every start.
+    virtual void reset() = 0;
+    // Chooses animations, frames and effect ranges; after a reset and after
+    // a restore, which rebuilds every animation from its asset.
+    virtual void dress() = 0;
+    // One frame of the scene's logic, `delta` seconds after the last one.
+    virtual void step(float delta) = 0;
+
+    // Game time since the scene started.
+    float sceneSeconds() const { return seconds; }
+
+private:
+    const char* name;
+    bool built = false;
+    float seconds = 0;
+    RESTORE_PROGRESS restoreProgress;
+
+    void announce(const char* what) const;
+};
+
+}  // namespace demo

@@ -1,0 +1,32 @@
+// The play scene's heads-up display along the top of the screen: the score
+// in three digits beside the word SCORE, and the time left as a bar beside
+// the word TIME, turning from green through yellow to red. Depends on the
+// sprites and the progress bar.
+#pragma once
+
+#include <core_zeq/core_zeq.h>
+
+#include <array>
+#include <memory>
+
+#include "progress-bar.h"
+
+namespace demo {
+
+class PLAY_HUD {
+public:
+    void build(const zeq::SCENE* scene);
+    void dress();
+    // Placed against the top edge of the visible world (`top`, world units).
+    void show(int score, float timeLeftFraction, float top);
+
+private:
+    std::unique_ptr<zeq::SPRITE> scoreWord, timeWord;
+    std::array<std::unique_ptr<zeq::SPRITE>, 3> digits;
+    PROGRESS_BAR clock;
+    int shownScore = 0;
+    float shownFraction = 1;
+    float shownTop = 0;
+};
+
+}  // namespace demo

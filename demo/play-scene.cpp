@@ -1,0 +1,317 @@
+#include "play-scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "asset-names.h"
+#include "assets-src/art-layout.h"
+#include "design-screen.h"
+
+namespace demo {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// 3D: the camera a little above the crystal, looking down at it; the sky
+// a flat picture far behind.
+const zeq::VEC3 kEye{0, 22, -100};
+const zeq::VEC3 kFocus{0, 0, 0};
+constexpr float kSkyDistance = 520;   // from the eye, along the view
+constexpr float kSkyOverscan = 1.3f;  // the tilted view sees a little more
+const zeq::VEC3 kCrystalAt{0, -4, 0};
+constexpr float kCrystalTurn = 0.8f;        // radians a second about y
+constexpr float kCrystalRock = 0.12f;       // radians of tilt
+constexpr float kMoonOrbit = 46;
+constexpr float kMoonSpeed = 0.9f;          // radians a second round the crystal
+constexpr float kMoonScale = 0.3f;
+
+// 2D: depth order, far to near.
+constexpr float kGemZ = 0;
+constexpr float kHeroZ = -5;
+constexpr float kSparkZ = -10;
+constexpr float kHintZ = -20;
+
+constexpr int kGems = 6;
+constexpr std::uint32_t kGemSeed = 1234567u;
+constexpr VALUE kGemColours[] = {{1.0f, 0.35f, 0.45f, 0}, {0.35f, 1.0f, 0.55f, 0}, {0.4f, 0.6f, 1.0f, 0},
+                                 {1.0f, 0.85f, 0.3f, 0},  {0.8f, 0.45f, 1.0f, 0},  {0.3f, 0.95f, 1.0f, 0}};
+constexpr VALUE kWhite{1, 1, 1, 0};
+// Where gems appear: inside the design screen, clear of the display at the top.
+constexpr float kGemAreaHalfWidth = 560;
+constexpr float kGemAreaBottom = -280;
+constexpr float kGemAreaTop = 230;
+constexpr float kGemClearOfHero = 190;
+constexpr float kGemClearOfGem = 120;
+constexpr int kPlacingTries = 12;
+constexpr float kGemBob = 6;
+constexpr float kGemBobSpeed = 3;
+// Collisions and taps use a rectangle a little inside the picture's edge.
+constexpr float kHitFraction = 0.7f;
+
+constexpr int kSparks = 4;
+constexpr float kHeroScale = 1.1f;
+const zeq::VEC3 kHeroStart{0, -210, kHeroZ};
+constexpr float kKeySpeed = 420;     // world units a second
+constexpr float kDragSpeed = 700;
+constexpr float kAutopilotSpeed = 300;
+constexpr float kAutopilotAfter = 0.6f;  // seconds without input
+constexpr float kArrived = 4;            // close enough to a drag target
+constexpr float kWalking = 1;            // world units a frame that count as moving
+constexpr float kHeroEdge = 60;          // kept this far inside the screen's edges
+constexpr float kHeroBelowHud = 110;
+constexpr float kHeroSway = 0.08f;      // radians of lean while walking
+constexpr float kHeroSwaySpeed = 14;
+
+constexpr float kHintSeconds = 6;
+constexpr float kHintFromBottom = 40;
+
+constexpr int kKeyUp = 19, kKeyDown = 20, kKeyLeft = 21, kKeyRight = 22;
+
+const EFFECT_LOOK kHintBlink{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 0.9f, {{"alpha", {0}, {0.6f}}}};
+
+zeq::VEC2 gemSize() {
+    return zeq::VEC2(demo_art::kGem.cellWidth * kHitFraction, demo_art::kGem.cellHeight * kHitFraction);
+}
+
+zeq::VEC2 heroSize() {
+    return zeq::VEC2(demo_art::kHero.cellWidth * kHeroScale * kHitFraction,
+                     demo_art::kHero.cellHeight * kHeroScale * kHitFraction);
+}
+
+float distance(const zeq::VEC2& a, const zeq::VEC2& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+zeq::VEC2 flat(const zeq::VEC3& v) { return zeq::VEC2(v.x, v.y); }
+
+std::unique_ptr<zeq::MESH> makeMesh(const zeq::SCENE* scene, const char* file, const zeq::VEC3& position) {
+    auto mesh = std::make_unique<zeq::MESH>(scene, true, false);
+    mesh->position = position;
+    if (!mesh->load(file)) std::fprintf(stderr, "zeq-demo: cannot load %s\n", file);
+    return mesh;
+}
+
+}  // namespace
+
+void PLAY_SCENE::build() {
+    sky = makeMesh(this, asset::kSky, kFocus);
+    sky->alwaysRenderize = true;  // a flat picture: its box says nothing about where it shows
+    crystal = makeMesh(this, asset::kCrystal, kCrystalAt);
+    for (auto& moon : moons) {
+        moon = makeMesh(this, asset::kCrystal, kCrystalAt);
+        moon->scale = zeq::VEC3(kMoonScale, kMoonScale, kMoonScale);
+    }
+    for (int i = 0; i < kGems; ++i) {
+        GEM gem;
+        gem.sprite = makeSprite(this, asset::kGem, zeq::VEC3(0, 0, kGemZ));
+        gem.colour = kGemColours[i];
+        gems.push_back(std::move(gem));
+    }
+    hero = makeSprite(this, asset::kHero, kHeroStart);
+    hero->scale = zeq::VEC3(kHeroScale, kHeroScale, 1);
+    for (int i = 0; i < kSparks; ++i) sparks.push_back(makeSprite(this, asset::kSpark, zeq::VEC3(0, 0, kSparkZ)));
+    hint = makeSprite(this, asset::kLabels, zeq::VEC3(0, 0, kHintZ));
+    hud.build(this);
+}
+
+void PLAY_SCENE::reset() {
+    device->camera.position = kEye;
+    device->camera.focus = kFocus;
+    random = SEEDED_RANDOM(kGemSeed);
+    score = 0;
+    arrowDown = {};
+    dragging = false;
+    idleSeconds = 0;
+    hero->position = kHeroStart;
+    play(*hero, "idle");
+    for (GEM& gem : gems) {
+        gem.taken = false;
+        placeGem(gem);
+        play(*gem.sprite, "idle");
+    }
+    for (auto& spark : sparks) spark->enableRender = false;
+    hint->enableRender = true;
+}
+
+void PLAY_SCENE::dress() {
+    for (GEM& gem : gems) dressGem(gem);
+    play(*hint, "blink");
+    showFrame(*hint, demo_art::LABEL_HINT);
+    applyEffect(*hint, "blink", kHintBlink);
+    hud.dress();
+}
+
+void PLAY_SCENE::dressGem(GEM& gem) {
+    holdPixelVariable(*gem.sprite, "idle", "color", gem.colour);
+    // Taken, the gem flashes from its colour to white and back.
+    applyEffect(*gem.sprite, "hit",
+                {STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG, 0.15f, {{"color", gem.colour, kWhite}}});
+}
+
+void PLAY_SCENE::step(float delta) {
+    stepScenery(delta);
+    stepHero(delta);
+    stepGems();
+    for (auto& spark : sparks)
+        if (spark->enableRender && spark->isEndedAnimation()) spark->enableRender = false;
+    const float t = sceneSeconds();
+    const zeq::VEC2 half = visibleHalfSize(*device);
+    hint->enableRender = t < kHintSeconds;
+    hint->position.y = -half.y + kHintFromBottom;
+    hud.show(score, std::max(0.0f, 1 - t / roundSeconds), half.y);
+    if (t >= roundSeconds) endScene = true;
+}
+
+void PLAY_SCENE::stepScenery(float) {
+    const float t = sceneSeconds();
+    // The sky sits on the line of sight, scaled to cover the view at its distance.
+    const zeq::VEC3 view{kFocus.x - kEye.x, kFocus.y - kEye.y, kFocus.z - kEye.z};
+    const float length = std::sqrt(view.x * view.x + view.y * view.y + view.z * view.z);
+    sky->position = zeq::VEC3(kEye.x + view.x / length * kSkyDistance, kEye.y + view.y / length * kSkyDistance,
+                              kEye.z + view.z / length * kSkyDistance);
+    const float fovy = zeq::fovyOfAngleOfView(device->camera.angleOfView);
+    const float viewHeight = 2 * kSkyDistance * std::tan(fovy / 2);
+    const float aspect = device->backBufferHeight > 0 ? device->backBufferWidth / device->backBufferHeight : 1;
+    const float cover = kSkyOverscan * std::max(viewHeight / demo_art::kSky.cellHeight,
+                                                viewHeight * aspect / demo_art::kSky.cellWidth);
+    sky->scale = zeq::VEC3(cover, cover, 1);
+
+    crystal->angle = zeq::VEC3(kCrystalRock * std::sin(t * 0.7f), t * kCrystalTurn, 0);
+    for (std::size_t i = 0; i < moons.size(); ++i) {
+        const float around = t * kMoonSpeed + kPi * static_cast<float>(i);
+        moons[i]->position = zeq::VEC3(kCrystalAt.x + kMoonOrbit * std::cos(around),
+                                       kCrystalAt.y + 6 * std::sin(2 * around),
+                                       kCrystalAt.z + kMoonOrbit * std::sin(around));
+        moons[i]->angle = zeq::VEC3(0.4f, -2.5f * t, 0);
+    }
+}
+
+void PLAY_SCENE::stepHero(float delta) {
+    zeq::VEC2 direction(0, 0);
+    float speed = 0;
+    const zeq::VEC2 at = flat(hero->position);
+    const bool keys = std::any_of(arrowDown.begin(), arrowDown.end(), [](bool down) { return down; });
+    if (keys) {
+        direction = zeq::VEC2((arrowDown[ARROW_RIGHT] ? 1.0f : 0.0f) - (arrowDown[ARROW_LEFT] ? 1.0f : 0.0f),
+                              (arrowDown[ARROW_UP] ? 1.0f : 0.0f) - (arrowDown[ARROW_DOWN] ? 1.0f : 0.0f));
+        speed = kKeySpeed;
+    } else if (dragging) {
+        const float left = distance(dragTarget, at);
+        if (left > kArrived) {
+            direction = zeq::VEC2(dragTarget.x - at.x, dragTarget.y - at.y);
+            // No further than the finger in one frame.
+            speed = delta > 0 ? std::min(kDragSpeed, left / delta) : 0;
+        }
+    } else if (idleSeconds >= kAutopilotAfter) {
+        direction = autopilotDirection();
+        speed = kAutopilotSpeed;
+    }
+    idleSeconds = keys || dragging ? 0 : idleSeconds + delta;
+
+    const float length = std::hypot(direction.x, direction.y);
+    const float step = length > 0 ? speed * delta : 0;
+    if (length > 0) {
+        hero->position.x += direction.x / length * step;
+        hero->position.y += direction.y / length * step;
+    }
+    const zeq::VEC2 half = visibleHalfSize(*device);
+    hero->position.x = std::clamp(hero->position.x, -half.x + kHeroEdge, half.x - kHeroEdge);
+    hero->position.y = std::clamp(hero->position.y, -half.y + kHeroEdge, half.y - kHeroBelowHud);
+    const bool walking = step >= kWalking;
+    play(*hero, walking ? "walk" : "idle");
+    hero->angle.z = walking ? kHeroSway * std::sin(sceneSeconds() * kHeroSwaySpeed) : 0;
+}
+
+zeq::VEC2 PLAY_SCENE::autopilotDirection() const {
+    const zeq::VEC2 at = flat(hero->position);
+    const GEM* nearest = nullptr;
+    for (const GEM& gem : gems)
+        if (!gem.taken && (nearest == nullptr || distance(gem.home, at) < distance(nearest->home, at)))
+            nearest = &gem;
+    if (nearest == nullptr) return zeq::VEC2(0, 0);
+    return zeq::VEC2(nearest->home.x - at.x, nearest->home.y - at.y);
+}
+
+void PLAY_SCENE::stepGems() {
+    const float t = sceneSeconds();
+    const zeq::VEC2 heroBox = heroSize(), gemBox = gemSize();
+    for (std::size_t i = 0; i < gems.size(); ++i) {
+        GEM& gem = gems[i];
+        gem.sprite->position.y = gem.home.y + kGemBob * std::sin(t * kGemBobSpeed + static_cast<float>(i));
+        if (gem.taken) {
+            // Back somewhere else once its flash is over.
+            if (!gem.sprite->isEndedAnimation()) continue;
+            gem.taken = false;
+            placeGem(gem);
+            play(*gem.sprite, "idle");
+            continue;
+        }
+        if (device->checkBoundCollision(hero->position, heroBox.x, heroBox.y, gem.sprite->position, gemBox.x,
+                                        gemBox.y))
+            take(gem);
+    }
+}
+
+void PLAY_SCENE::take(GEM& gem) {
+    gem.taken = true;
+    ++score;
+    play(*gem.sprite, "hit");
+    for (auto& spark : sparks) {
+        if (spark->enableRender) continue;
+        spark->position = zeq::VEC3(gem.sprite->position.x, gem.sprite->position.y, kSparkZ);
+        spark->enableRender = true;
+        spark->setAnimation("burst");
+        break;
+    }
+}
+
+void PLAY_SCENE::placeGem(GEM& gem) {
+    // The first of a few random places that is clear of the hero and of the other gems.
+    zeq::VEC2 place(0, 0);
+    for (int attempt = 0; attempt < kPlacingTries; ++attempt) {
+        place = zeq::VEC2(random.between(-kGemAreaHalfWidth, kGemAreaHalfWidth),
+                          random.between(kGemAreaBottom, kGemAreaTop));
+        bool clear = distance(place, flat(hero->position)) >= kGemClearOfHero;
+        for (const GEM& other : gems)
+            if (&other != &gem && distance(place, other.home) < kGemClearOfGem) clear = false;
+        if (clear) break;
+    }
+    gem.home = place;
+    gem.sprite->position = zeq::VEC3(place.x, place.y, kGemZ);
+}
+
+void PLAY_SCENE::onTouchDown(int, float x, float y) {
+    const zeq::VEC2 size = gemSize();
+    for (GEM& gem : gems)
+        if (!gem.taken && touchHits(*device, x, y, gem.sprite->position, size)) {
+            take(gem);
+            return;
+        }
+    dragging = true;
+    dragTarget = touchToWorld(*device, x, y);
+}
+
+void PLAY_SCENE::onTouchMove(int, float x, float y) {
+    if (dragging) dragTarget = touchToWorld(*device, x, y);
+}
+
+void PLAY_SCENE::onTouchUp(int, float, float) { dragging = false; }
+
+int PLAY_SCENE::arrowOf(int key) {
+    switch (key) {
+        case kKeyUp: return ARROW_UP;
+        case kKeyDown: return ARROW_DOWN;
+        case kKeyLeft: return ARROW_LEFT;
+        case kKeyRight: return ARROW_RIGHT;
+        default: return -1;
+    }
+}
+
+void PLAY_SCENE::onKeyDown(int key) {
+    if (const int arrow = arrowOf(key); arrow >= 0) arrowDown[arrow] = true;
+}
+
+void PLAY_SCENE::onKeyUp(int key) {
+    if (const int arrow = arrowOf(key); arrow >= 0) arrowDown[arrow] = false;
+}
+
+}  // namespace demo

@@ -1,0 +1,74 @@
+// The game: a crystal turns in 3D under the night sky, with two small ones
+// circling it; the hero, moved with the arrow keys or by dragging, collects
+// the gems scattered over the screen, and a tap on a gem collects it too.
+// Every gem flashes and bursts into sparks when taken, then comes back
+// somewhere else. A round lasts a fixed time of game time, then the title
+// returns. Left alone, the hero goes for the nearest gem by itself.
+// Depends on the demo's scene base, its sprites, meshes and display.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "demo-scene.h"
+#include "play-hud.h"
+#include "seeded-random.h"
+#include "sprite-looks.h"
+
+namespace demo {
+
+class PLAY_SCENE : public DEMO_SCENE {
+public:
+    // Game time a round lasts.
+    float roundSeconds = 20;
+
+    PLAY_SCENE() : DEMO_SCENE("play") {}
+
+    void onTouchDown(int key, float x, float y) override;
+    void onTouchMove(int key, float x, float y) override;
+    void onTouchUp(int key, float x, float y) override;
+    void onKeyDown(int key) override;
+    void onKeyUp(int key) override;
+
+protected:
+    void build() override;
+    void reset() override;
+    void dress() override;
+    void step(float delta) override;
+
+private:
+    struct GEM {
+        std::unique_ptr<zeq::SPRITE> sprite;
+        zeq::VEC2 home{0, 0};
+        VALUE colour{1, 1, 1, 0};
+        bool taken = false;
+    };
+
+    // Android key codes of the arrow keys.
+    enum ARROW { ARROW_UP, ARROW_DOWN, ARROW_LEFT, ARROW_RIGHT, kArrows };
+
+    std::unique_ptr<zeq::MESH> sky, crystal;
+    std::array<std::unique_ptr<zeq::MESH>, 2> moons;
+    std::unique_ptr<zeq::SPRITE> hero, hint;
+    std::vector<GEM> gems;
+    std::vector<std::unique_ptr<zeq::SPRITE>> sparks;
+    PLAY_HUD hud;
+    SEEDED_RANDOM random{1};
+    std::array<bool, kArrows> arrowDown{};
+    bool dragging = false;
+    zeq::VEC2 dragTarget{0, 0};
+    float idleSeconds = 0;  // since the player last moved the hero
+    int score = 0;
+
+    void stepScenery(float delta);
+    void stepHero(float delta);
+    void stepGems();
+    zeq::VEC2 autopilotDirection() const;
+    void take(GEM& gem);
+    void placeGem(GEM& gem);
+    void dressGem(GEM& gem);
+    static int arrowOf(int key);
+};
+
+}  // namespace demo

@@ -1,0 +1,162 @@
+#include "title-scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "asset-names.h"
+#include "assets-src/art-layout.h"
+#include "design-screen.h"
+#include "sprite-looks.h"
+
+namespace demo {
+
+namespace {
+
+// Depth order, far to near: larger z is drawn first.
+constexpr float kSkyZ = 90;
+constexpr float kFigureZ = 0;
+constexpr float kSparkZ = -10;
+
+constexpr const char* kLetterAnimations[] = {"z", "e", "q"};
+constexpr float kLetterSpacing = 175;
+constexpr float kLetterY = 190;
+constexpr float kLetterScale = 1.25f;
+constexpr float kLetterBob = 12;       // world units up and down
+constexpr float kLetterBobSpeed = 2.4f;  // radians a second
+constexpr float kLetterBobLag = 0.9f;    // radians between neighbours
+
+constexpr float kSubtitleY = 55;
+constexpr float kRowY = -60;
+constexpr float kPromptY = -300;
+
+// The coins show four play modes side by side, the last one restarting
+// a moment after it ends.
+constexpr const char* kCoinAnimations[] = {"spin", "spin-back", "flip", "once"};
+constexpr float kCoinXs[] = {-195, -65, 65, 195};
+constexpr float kCoinScale = 1.3f;
+constexpr float kOnceCoinPause = 0.8f;
+
+constexpr float kGemXs[] = {-520, -370, 370, 520};
+constexpr VALUE kGemColours[] = {
+    {1.0f, 0.35f, 0.45f, 0}, {0.35f, 1.0f, 0.55f, 0}, {0.4f, 0.6f, 1.0f, 0}, {1.0f, 0.85f, 0.3f, 0}};
+constexpr float kGemBob = 8;
+constexpr float kGemBobSpeed = 3.1f;
+
+constexpr float kHeroY = -195;
+constexpr float kHeroScale = 1.2f;
+constexpr float kHeroSpeed = 170;  // world units a second
+constexpr float kHeroMargin = 80;  // off screen before it wraps round
+
+constexpr float kSparkEvery = 0.55f;
+constexpr std::uint32_t kSparkSeed = 4242u;
+
+// A touch or key in the very first moment is the one that ended the last round.
+constexpr float kDeafSeconds = 0.3f;
+
+const EFFECT_LOOK kLetterWave{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 3.0f,
+                              {{"effectTime", {0}, {3}}, {"sizeWave", {110}, {110}}}};
+const EFFECT_LOOK kSubtitleCycle{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 1.6f,
+                                 {{"color", {1.0f, 0.55f, 0.9f, 0}, {0.45f, 0.95f, 1.0f, 0}}}};
+const EFFECT_LOOK kPromptBlink{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 0.7f, {{"alpha", {0}, {0.85f}}}};
+const EFFECT_LOOK kGemPulse{STAGE::VERTEX, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 0.6f,
+                            {{"scale", {0.9f, 0.9f, 1, 0}, {1.1f, 1.1f, 1, 0}}}};
+
+}  // namespace
+
+void TITLE_SCENE::build() {
+    sky = makeSprite(this, asset::kSky, zeq::VEC3(0, 0, kSkyZ));
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        letters[i] = makeSprite(this, asset::kLogo, zeq::VEC3((static_cast<float>(i) - 1) * kLetterSpacing, kLetterY, kFigureZ));
+        letters[i]->scale = zeq::VEC3(kLetterScale, kLetterScale, 1);
+    }
+    subtitle = makeSprite(this, asset::kLabels, zeq::VEC3(0, kSubtitleY, kFigureZ));
+    prompt = makeSprite(this, asset::kLabels, zeq::VEC3(0, kPromptY, kFigureZ));
+    for (const float x : kCoinXs) {
+        coins.push_back(makeSprite(this, asset::kCoin, zeq::VEC3(x, kRowY, kFigureZ)));
+        coins.back()->scale = zeq::VEC3(kCoinScale, kCoinScale, 1);
+    }
+    for (const float x : kGemXs) gems.push_back(makeSprite(this, asset::kGem, zeq::VEC3(x, kRowY, kFigureZ)));
+    hero = makeSprite(this, asset::kHero, zeq::VEC3(0, kHeroY, kFigureZ));
+    hero->scale = zeq::VEC3(kHeroScale, kHeroScale, 1);
+    for (SPARK& spark : sparks) spark.sprite = makeSprite(this, asset::kSpark, zeq::VEC3(0, 0, kSparkZ));
+}
+
+void TITLE_SCENE::reset() {
+    random = SEEDED_RANDOM(kSparkSeed);
+    for (std::size_t i = 0; i < sparks.size(); ++i) {
+        sparks[i].nextAt = kSparkEvery * static_cast<float>(i);
+        sparks[i].sprite->enableRender = false;
+    }
+    for (std::size_t i = 0; i < coins.size(); ++i) play(*coins[i], kCoinAnimations[i]);
+    play(*hero, "walk");
+    onceCoinEndedAt = -1;
+}
+
+void TITLE_SCENE::dress() {
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        play(*letters[i], kLetterAnimations[i]);
+        applyEffect(*letters[i], kLetterAnimations[i], kLetterWave);
+    }
+    play(*subtitle, "cycle");
+    showFrame(*subtitle, demo_art::LABEL_SUBTITLE);
+    applyEffect(*subtitle, "cycle", kSubtitleCycle);
+    play(*prompt, "blink");
+    showFrame(*prompt, demo_art::LABEL_PRESS_ANY_KEY);
+    applyEffect(*prompt, "blink", kPromptBlink);
+    for (std::size_t i = 0; i < gems.size(); ++i) {
+        play(*gems[i], "pulse");
+        holdPixelVariable(*gems[i], "pulse", "color", kGemColours[i]);
+        applyEffect(*gems[i], "pulse", kGemPulse);
+    }
+}
+
+void TITLE_SCENE::step(float delta) {
+    const float t = sceneSeconds();
+    const zeq::VEC2 half = visibleHalfSize(*device);
+    // The sky covers the screen whatever its shape.
+    const float cover = std::max(half.x * 2 / demo_art::kSky.cellWidth, half.y * 2 / demo_art::kSky.cellHeight);
+    sky->scale = zeq::VEC3(cover, cover, 1);
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        letters[i]->position.y = kLetterY + kLetterBob * std::sin(t * kLetterBobSpeed - kLetterBobLag * static_cast<float>(i));
+    for (std::size_t i = 0; i < gems.size(); ++i)
+        gems[i]->position.y = kRowY + kGemBob * std::sin(t * kGemBobSpeed + static_cast<float>(i));
+    hero->position.x += kHeroSpeed * delta;
+    if (hero->position.x > half.x + kHeroMargin) hero->position.x = -half.x - kHeroMargin;
+    stepSparks();
+    stepOnceCoin();
+    if (t >= attractSeconds) leave();
+}
+
+void TITLE_SCENE::stepSparks() {
+    const float t = sceneSeconds();
+    for (SPARK& spark : sparks) {
+        if (spark.sprite->enableRender && spark.sprite->isEndedAnimation()) spark.sprite->enableRender = false;
+        if (t < spark.nextAt) continue;
+        spark.nextAt += kSparkEvery * static_cast<float>(sparks.size());
+        // Somewhere over the letters.
+        spark.sprite->position.x = random.between(-kLetterSpacing * 1.4f, kLetterSpacing * 1.4f);
+        spark.sprite->position.y = kLetterY + random.between(-80, 80);
+        spark.sprite->enableRender = true;
+        spark.sprite->setAnimation("burst");
+    }
+}
+
+void TITLE_SCENE::stepOnceCoin() {
+    zeq::SPRITE& coin = *coins.back();
+    if (!coin.isEndedAnimation()) return;
+    const float t = sceneSeconds();
+    if (onceCoinEndedAt < 0) onceCoinEndedAt = t;
+    if (t - onceCoinEndedAt < kOnceCoinPause) return;
+    coin.restartAnimation();
+    onceCoinEndedAt = -1;
+}
+
+void TITLE_SCENE::leave() {
+    if (sceneSeconds() >= kDeafSeconds) endScene = true;
+}
+
+void TITLE_SCENE::onTouchDown(int, float, float) { leave(); }
+void TITLE_SCENE::onKeyDown(int) { leave(); }
+void TITLE_SCENE::onKeyDownJoystick(int, int) { leave(); }
+
+}  // namespace demo
