@@ -1,0 +1,30 @@
+// Reads an asset file back into the writer's own description (ASSET), with
+// no GL context and no engine state: what a tool needs to tell what a file
+// holds, texture references and embedded image headers included, whether or
+// not the textures they name exist. Reading a description back and encoding
+// it again gives the same stream.
+//
+// Every count and length read from the file is checked against the bytes
+// left in the stream before anything is allocated for it, so a damaged file
+// fails with a message naming the record it broke in. Nothing throws.
+// Depends on the asset writer and zlib.
+#pragma once
+
+#include <string>
+
+#include "asset-writer/asset-writer.h"
+
+namespace asset_writer {
+
+// Inflates one zlib stream; false when it is damaged or would inflate to
+// more than maxSize bytes.
+bool inflate(const BYTES& data, std::size_t maxSize, BYTES& out, std::string& error);
+
+// Parses an inflated stream into `asset` (replaced entirely); false with a
+// message when the stream is not an asset the loader would read.
+bool decode(const BYTES& stream, ASSET& asset, std::string& error);
+
+// Reads, inflates and decodes the file at `path`.
+bool readFile(const std::string& path, ASSET& asset, std::string& error);
+
+}  // namespace asset_writer

@@ -1,0 +1,108 @@
+// zeq-pack: turns PNG frames, sprite sheets and 3D models into the engine's
+// asset files, and tells what any asset file holds.
+//
+//   zeq-pack sprite OUT (--frame a.png ... | --sheet s.png --grid CxR [--count N])
+//                   [--anim SPEC ...] [--embed [--depth 8|4|3]] [--size WxH]
+//   zeq-pack mesh OUT MODEL [--scale S] [--anim SPEC ...]
+//   zeq-pack info FILE
+//
+// SPEC is NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]]
+// (anim-spec.h). A bad argument or input prints one line naming it and
+// exits with status 2, leaving OUT as it was.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "anim-spec.h"
+#include "atomic-output.h"
+#include "core_zeq/asset-header.h"
+#include "pack-error.h"
+#include "pack-info.h"
+#include "pack-mesh.h"
+#include "pack-sprite.h"
+
+namespace {
+
+using namespace zeq_pack;
+
+std::string animHelp() {
+    std::ostringstream help;
+    help << "NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]], repeatable. MODE: " << playModeNames()
+         << ". A stage is a built-in stage by any of its names; its variables move from their defaults to their "
+         << "maxima in " << kEffectSeconds << " s and back, over and over";
+    return help.str();
+}
+
+void addSpriteCommand(CLI::App& app, SPRITE_OPTIONS& options) {
+    CLI::App* sprite = app.add_subcommand("sprite", "A sprite from PNG frames or a sprite sheet");
+    sprite->add_option("OUT", options.out, "The asset file to write")->required();
+    sprite->add_option("--frame", options.frames, "A PNG frame, repeatable, in order");
+    sprite->add_option("--sheet", options.sheet, "A sprite sheet PNG, cut into cells row by row");
+    sprite->add_option("--grid", options.grid, "CxR: the sheet's columns and rows");
+    sprite->add_option("--count", options.count, "Only the first N cells of the sheet");
+    sprite->add_option("--anim", options.anims, animHelp());
+    sprite->add_flag("--embed", options.embed,
+                     "Store the pictures in the asset; otherwise frames name their PNG file, to be found at run time");
+    sprite->add_option("--depth", options.depth, "Bits per channel of embedded pictures: 8 (default), 4 or 3");
+    sprite->add_option("--size", options.size, "WxH: the quad size; default each frame's pixel size");
+}
+
+void addMeshCommand(CLI::App& app, MESH_OPTIONS& options) {
+    CLI::App* mesh = app.add_subcommand("mesh", "A 3D mesh from a model file (OBJ, glTF 2.0, FBX, ...)");
+    mesh->add_option("OUT", options.out, "The asset file to write")->required();
+    mesh->add_option("MODEL", options.model, "The model to import")->required();
+    mesh->add_option("--scale", options.scale, "Scale every position by S (default 1)");
+    mesh->add_option("--anim", options.anims, animHelp());
+}
+
+// Writes the asset and says in one line what went where.
+void write(const std::string& out, const asset_writer::ASSET& asset) {
+    asset_writer::BYTES bytes;
+    std::string error;
+    if (!asset_writer::fileBytes(asset, {}, bytes, error)) throw PACK_ERROR(out, error);
+    writeAtomically(out, bytes);
+    util::TYPE_MESH kind = util::TYPE_MESH_UNKNOWN;
+    util::typeMeshOfTypeFile(asset.header.typeFile, kind);
+    std::printf("wrote %s: %s, %zu frame%s, %zu animation%s, %zu bytes\n", out.c_str(), util::typeMeshName(kind),
+                asset.frames.size(), asset.frames.size() == 1 ? "" : "s", asset.animations.size(),
+                asset.animations.size() == 1 ? "" : "s", bytes.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app(
+        "Turns PNG frames, sprite sheets and 3D models into asset files of the engine, and tells what an "
+        "asset file holds.");
+    app.require_subcommand(0, 1);
+    SPRITE_OPTIONS sprite;
+    MESH_OPTIONS mesh;
+    std::string infoFile;
+    addSpriteCommand(app, sprite);
+    addMeshCommand(app, mesh);
+    CLI::App* info = app.add_subcommand("info", "What an asset file holds");
+    info->add_option("FILE", infoFile, "The asset file")->required();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        std::fprintf(stderr, "zeq-pack: %s\n", e.what());
+        return kExitFailure;
+    }
+    if (app.get_subcommands().empty()) {
+        std::fprintf(stderr, "zeq-pack: give a command: sprite, mesh or info (--help tells more)\n");
+        return kExitFailure;
+    }
+    try {
+        if (app.got_subcommand("sprite")) write(sprite.out, packSprite(sprite));
+        if (app.got_subcommand("mesh")) write(mesh.out, packMesh(mesh));
+        if (app.got_subcommand("info")) printInfo(infoFile, std::cout);
+    } catch (const std::exception& e) {  // PACK_ERROR, or the system running out of something
+        std::fprintf(stderr, "zeq-pack: %s\n", e.what());
+        return kExitFailure;
+    }
+    return 0;
+}
