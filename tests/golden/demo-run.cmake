@@ -1,0 +1,62 @@
+# The demo run the golden images come from, and the frames kept from it.
+# The golden.demo test and scripts/update-golden both include this file, so
+# the images they make cannot come from different command lines.
+#
+# One headless run at a fixed frame rate: the title scene (frame 60), the
+# play scene after the title has gone on by itself at about frame 250 (330),
+# then a real context loss at frame 390: the demo's restore screen while it
+# rebuilds over some fifty frames (420), and the play scene as the restore
+# left it (480). A restore that forgets a drawable changes the last frame.
+# The frame of the loss itself is never kept: its surface is new and was
+# drawn by nobody.
+set(GOLDEN_DEMO_ARGUMENTS
+    --headless --size 640x360 --fixed-fps 60 --frames 480 --every 30 --lose-context-at 390)
+# Frame numbers count from 1; each is a multiple of --every above.
+set(GOLDEN_FRAMES 60 330 420 480)
+# Lines the run must print, so that the frames show what they are kept for.
+set(GOLDEN_EXPECTED_LINES
+    "zeq-demo: scene title" "zeq-demo: scene play" "desktop: context restored" "zeq-demo: restored")
+
+# llvmpipe draws the same pixels on one machine every time; the tolerance is
+# for machines whose CPU features change its rounding: a few levels per
+# channel, and beyond that at most 115 of the 230,400 pixels, fewer than
+# the smallest sprite of the play scene covers (a gem: some 250), so a
+# missing drawable always fails.
+set(GOLDEN_TOLERANCE 4)
+set(GOLDEN_MAX_FRACTION 0.0005)
+
+# Mesa's shader cache threads would trip the leak checker under the
+# sanitizers, and a cache left by an earlier run must not decide anything.
+set(ENV{MESA_SHADER_CACHE_DISABLE} true)
+set(ENV{ASAN_OPTIONS} detect_leaks=0)
+
+# The capture the host writes for `frame` into `directory`.
+function(golden_capture_file directory frame out)
+    string(LENGTH "${frame}" digits)
+    math(EXPR padding "6 - ${digits}")
+    string(REPEAT 0 ${padding} zeros)
+    set(${out} "${directory}/frame-${zeros}${frame}.png" PARENT_SCOPE)
+endfunction()
+
+# Runs `demo` with the arguments above, capturing into `work`/frames, and
+# stops the script unless it ended well and printed every expected line.
+function(golden_render_demo demo work)
+    file(REMOVE_RECURSE "${work}")
+    file(MAKE_DIRECTORY "${work}/frames" "${work}/writable")
+    execute_process(
+        COMMAND "${demo}" ${GOLDEN_DEMO_ARGUMENTS} --capture "${work}/frames" --writable "${work}/writable"
+        OUTPUT_FILE "${work}/demo.log"
+        ERROR_FILE "${work}/demo.log"
+        RESULT_VARIABLE status
+        TIMEOUT 500)
+    file(READ "${work}/demo.log" log)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "golden: ${demo} ended with '${status}' (its output: ${work}/demo.log):\n${log}")
+    endif()
+    foreach(line IN LISTS GOLDEN_EXPECTED_LINES)
+        string(FIND "${log}" "${line}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "golden: the demo never printed '${line}' (its output: ${work}/demo.log):\n${log}")
+        endif()
+    endforeach()
+endfunction()
