@@ -2,7 +2,8 @@
 // world, every other kind through MESH in 3D, the current animation (or the
 // one --anim names) playing, or held on one frame with --frame.
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
+#include <string>
 
 #include "core_zeq/device.h"
 #include "core_zeq/mesh-manager.h"
