@@ -127,6 +127,21 @@ TEST_P(SpriteFrameTest, ShowsFrameNOfTheCurrentAnimationFillingTheView) {
 
 INSTANTIATE_TEST_SUITE_P(IdleFrames, SpriteFrameTest, ::testing::Values(0u, 1u));
 
+class SpritePlaceTest : public VIEW_TEST {};
+
+// Drawn where its collision box is, far from its own origin, the square
+// sprite still lands in the middle of a view twice as wide as high.
+TEST_F(SpritePlaceTest, SpriteAwayFromItsOriginIsCentredInTheView) {
+    constexpr std::uint32_t kColour = 0x20E0A0;
+    asset_writer::ASSET asset = spriteAsset({kColour}, zeq::VEC2(300, -120));
+    asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, zeq::TYPE_ANIMATION_PAUSED));
+    PICTURE picture;
+    ASSERT_NO_FATAL_FAILURE(render({writeAsset("away.spt", asset), "--size", "64x32", "--background", kBackgroundName},
+                                   picture));
+    for (unsigned x : {17u, 32u, 46u}) EXPECT_TRUE(near(picture.at(x, 16), rgbOf(kColour), kTolerance)) << x;
+    for (unsigned x : {1u, 14u, 49u, 62u}) EXPECT_TRUE(near(picture.at(x, 16), kBackground, kTolerance)) << x;
+}
+
 struct PLAY_CASE {
     const char* name;
     std::vector<std::string> arguments;

@@ -40,16 +40,17 @@ bool writeSolidPng(const std::string& path, unsigned width, unsigned height, RGB
     return status == 0;
 }
 
-asset_writer::ASSET spriteAsset(const std::vector<std::uint32_t>& frameColours) {
+asset_writer::ASSET spriteAsset(const std::vector<std::uint32_t>& frameColours, const zeq::VEC2& centre) {
     asset_writer::ASSET asset(util::TYPE_MESH_SPRITE);
-    asset.details.push_back(std::vector<zeq::CUBE>{box(zeq::VEC3(kSpriteHalf, kSpriteHalf, 0), zeq::VEC3(0, 0, 0))});
-    const float h = kSpriteHalf;
+    asset.details.push_back(
+        std::vector<zeq::CUBE>{box(zeq::VEC3(kSpriteHalf, kSpriteHalf, 0), zeq::VEC3(centre.x, centre.y, 0))});
+    const float h = kSpriteHalf, x = centre.x, y = centre.y;
     for (std::uint32_t colour : frameColours) {
         asset_writer::FRAME frame;
         frame.stride = util::kStride2d;
         frame.subsets.push_back(asset_writer::vertexSubset(colourName(colour).c_str(), 0, kQuadVertices));
         // Bottom-left, top-left, bottom-right; bottom-right, top-left, top-right.
-        frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
+        frame.positions = {x - h, y - h, x - h, y + h, x + h, y - h, x + h, y - h, x - h, y + h, x + h, y + h};
         frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
         asset.frames.push_back(frame);
     }

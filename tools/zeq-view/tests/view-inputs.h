@@ -16,9 +16,9 @@ namespace view_test {
 // A PNG of width x height pixels all of `colour`, opaque. False with `error`.
 bool writeSolidPng(const std::string& path, unsigned width, unsigned height, RGB colour, std::string& error);
 
-// One frame per colour (0xRRGGBB): a square quad of side 8 centred on the
-// origin. The caller adds the animations.
-asset_writer::ASSET spriteAsset(const std::vector<std::uint32_t>& frameColours);
+// One frame per colour (0xRRGGBB): a square quad of side 8 centred on
+// `centre`. The caller adds the animations.
+asset_writer::ASSET spriteAsset(const std::vector<std::uint32_t>& frameColours, const zeq::VEC2& centre = {0, 0});
 
 // A cube of side 2 * half centred on `centre`, in one colour, every face
 // drawn from both sides so that no winding question hides it.
