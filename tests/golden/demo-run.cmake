@@ -25,8 +25,9 @@ set(GOLDEN_EXPECTED_LINES
 set(GOLDEN_TOLERANCE 4)
 set(GOLDEN_MAX_FRACTION 0.0005)
 
-# Mesa's shader cache threads would trip the leak checker under the
-# sanitizers, and a cache left by an earlier run must not decide anything.
+# Under the sanitizers the leak checker would fail every run on a block
+# that Mesa keeps past eglTerminate in a driver it has unloaded by then.
+# A shader cache left by an earlier run must not decide anything either.
 set(ENV{MESA_SHADER_CACHE_DISABLE} true)
 set(ENV{ASAN_OPTIONS} detect_leaks=0)
 
