@@ -105,7 +105,8 @@ asset_writer::ANIMATION parseAnimation(const std::string& text, std::size_t fram
     if (static_cast<std::size_t>(last) >= frameCount)
         throw PACK_ERROR(argument,
                          "frames " + fields[1] + " are outside the asset's frames 0-" + std::to_string(frameCount - 1));
-    const float interval = parsePositive(fields[2], false, argument);
+    // An interval of 0 is a frame that never changes, as the engine plays it.
+    const float interval = parsePositive(fields[2], true, argument);
     asset_writer::ANIMATION animation =
         asset_writer::animation(name.c_str(), static_cast<std::int32_t>(first), static_cast<std::int32_t>(last),
                                 interval, playModeOf(fields[3], argument));

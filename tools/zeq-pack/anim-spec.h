@@ -1,6 +1,7 @@
 // The animations of a packed asset from the command line's
 //   --anim NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]]
-// MODE is a play mode by name; a stage is any stage of the engine's
+// INTERVAL is seconds per frame (0: the frame never changes); MODE is a
+// play mode by name; a stage is any stage of the engine's
 // built-in shader library, by any name the engine accepts for it
 // ("color keying.ps", "color-keying.ps", "ps-color-keying.ps"); an empty
 // pixel stage leaves room for a vertex stage alone. A stage's variables

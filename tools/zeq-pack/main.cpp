@@ -30,7 +30,8 @@ using namespace zeq_pack;
 
 std::string animHelp() {
     std::ostringstream help;
-    help << "NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]], repeatable. MODE: " << playModeNames()
+    help << "NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]], repeatable; INTERVAL in seconds per frame. "
+         << "MODE: " << playModeNames()
          << ". A stage is a built-in stage by any of its names; its variables move from their defaults to their "
          << "maxima in " << kEffectSeconds << " s and back, over and over";
     return help.str();

@@ -56,7 +56,7 @@ TEST_F(PackInfoTest, TellsWhatAPackedSpriteHolds) {
     writePng(dir.file("walk-1.png"), kSide / 2, kSide, halves(kBlue, kSeeThrough, kSide));
     ASSERT_NO_FATAL_FAILURE(pack({"sprite", "walk.spt", "--frame", "walk-0.png", "--frame", "walk-1.png", "--anim",
                                   "walk:0-1:0.25:ping-pong", "--anim", "glow:1-1:1:back-once:wave.ps:scale.vs",
-                                  "--anim", "grow:0-0:0.5:paused::scale.vs"}));
+                                  "--anim", "grow:0-0:0:paused::scale.vs"}));
     const std::string out = info("walk.spt");
     EXPECT_EQ(out.find("walk.spt: sprite (\"Sprite zeq\"), version 5, "), 0u) << out;
     EXPECT_TRUE(
@@ -70,7 +70,7 @@ TEST_F(PackInfoTest, TellsWhatAPackedSpriteHolds) {
                           "  walk: frames 0-1, 0.25 s each, ping-pong",
                           "  glow: frames 1-1, 1 s each, back-once; pixel 'wave.ps' (2 variables, ping-pong over 2 s); "
                           "vertex 'scale.vs' (1 variable, ping-pong over 2 s)",
-                          "  grow: frames 0-0, 0.5 s each, paused; vertex 'scale.vs' (1 variable, ping-pong over 2 s)",
+                          "  grow: frames 0-0, 0 s each, paused; vertex 'scale.vs' (1 variable, ping-pong over 2 s)",
                           "collision: 1 cube, 0 spheres, 0 complex cubes, 0 triangles",
                           "  cube: half size 8 8 0, centre 0 0 0",
                       }));
