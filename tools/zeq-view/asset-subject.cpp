@@ -47,8 +47,9 @@ void holdFrame(zeq::ANIMATION& animation, const zeq::MESH_ZEQ& asset, const SUBJ
     const std::int64_t count = last - first + 1;
     const std::string option = "--frame " + std::to_string(wanted);
     if (wanted >= count)
-        throw badInput(option, "the animation '" + std::string(animation.nameAnimation) + "' of " + source.request.file +
-                                   " has " + std::to_string(count) + " frame(s), 0 to " + std::to_string(count - 1));
+        throw badInput(option, "the animation '" + std::string(animation.nameAnimation) + "' of " +
+                                   source.request.file + " has " + std::to_string(count) + " frame(s), 0 to " +
+                                   std::to_string(count - 1));
     const std::int64_t index = first + wanted;
     if (index < 0 || index >= asset.getTotalFrame())
         throw badInput(option, "the animation '" + std::string(animation.nameAnimation) + "' names frame " +
@@ -62,8 +63,8 @@ template <typename DRAWABLE>
 std::unique_ptr<DRAWABLE> loadDrawable(const SUBJECT_SOURCE& source, const zeq::SCENE& scene, bool is3d) {
     auto drawable = std::make_unique<DRAWABLE>(&scene, is3d, false);
     if (!drawable->load(source.request.file.c_str()))
-        throw engineRefused(source, std::string("the engine cannot show this asset as a ") +
-                                        drawable->getTypeClassName());
+        throw engineRefused(source,
+                            std::string("the engine cannot show this asset as a ") + drawable->getTypeClassName());
     // The view is made to show this one object, so nothing is left to cull.
     drawable->alwaysRenderize = true;
     if (source.request.animation) playNamedAnimation(*drawable, source);

@@ -15,7 +15,7 @@ namespace {
 // What TEXTURE::load decodes: lodepng, the engine's uberimg reader, and
 // every format stb_image reads.
 const std::set<std::string> kImageExtensions = {"png", "uberimg", "jpg", "jpeg", "bmp", "tga",
-                                                "psd", "hdr", "pic", "pnm", "ppm", "pgm"};
+                                                "psd", "hdr",     "pic", "pnm",  "ppm", "pgm"};
 const std::set<std::string> kFontExtensions = {"ttf", "otf"};
 constexpr const char* kGifExtension = "gif";
 

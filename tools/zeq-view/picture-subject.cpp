@@ -49,9 +49,9 @@ const zeq::TEXTURE& loadPicture(const SUBJECT_SOURCE& source) {
     } else {
         if (frame > 0)
             throw badInput("--frame " + std::to_string(frame), request.file + " is a single picture (frame 0)");
-        picture = source.kind == INPUT_KIND::FONT
-                      ? textures.loadTTF(request.file.c_str(), nullptr, nullptr, zeq::TEXTURE::kDefaultLetterHeight, false)
-                      : textures.load(request.file.c_str(), true);
+        picture = source.kind == INPUT_KIND::FONT ? textures.loadTTF(request.file.c_str(), nullptr, nullptr,
+                                                                     zeq::TEXTURE::kDefaultLetterHeight, false)
+                                                  : textures.load(request.file.c_str(), true);
     }
     if (picture == nullptr)
         throw engineRefused(source, source.kind == INPUT_KIND::FONT ? "the engine cannot bake this font"
@@ -67,15 +67,16 @@ zeq::MESH_ZEQ* buildQuad(float width, float height) {
     float corners[kQuadCorners * kFloatsPerCorner] = {-x, -y, 0, -x, y, 0, x, -y, 0, x, y, 0};
     float uv[kQuadCorners * 2] = {0, 1, 0, 0, 1, 1, 1, 0};
     unsigned short index[kQuadIndexCount] = {0, 1, 2, 2, 1, 3};
-    return zeq::MESH_MANAGER::getInstance()->loadIndex(kQuadName, corners, nullptr, uv, sizeof corners / sizeof *corners,
-                                                       index, kQuadIndexCount, nullptr);
+    return zeq::MESH_MANAGER::getInstance()->loadIndex(
+        kQuadName, corners, nullptr, uv, sizeof corners / sizeof *corners, index, kQuadIndexCount, nullptr);
 }
 
 }  // namespace
 
 std::unique_ptr<zeq::RENDERIZABLE> makePictureSubject(const SUBJECT_SOURCE& source, const zeq::SCENE& scene) {
     const VIEW_REQUEST& request = source.request;
-    if (request.animation) throw badInput("--anim " + *request.animation, request.file + " is a picture; only assets have animations");
+    if (request.animation)
+        throw badInput("--anim " + *request.animation, request.file + " is a picture; only assets have animations");
     if (request.seconds) throw badInput("--time", request.file + " is a picture; only assets play animations");
     const zeq::TEXTURE& picture = loadPicture(source);
     const auto width = static_cast<float>(picture.getWidth()), height = static_cast<float>(picture.getHeight());

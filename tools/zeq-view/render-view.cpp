@@ -26,8 +26,8 @@ public:
     SCRATCH_FOLDER() {
         std::string pattern = (std::filesystem::temp_directory_path() / "zeq-view-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
-            throw VIEW_ERROR(kExitCannotRun, "cannot make a temporary folder in " +
-                                                 std::filesystem::temp_directory_path().string());
+            throw VIEW_ERROR(kExitCannotRun,
+                             "cannot make a temporary folder in " + std::filesystem::temp_directory_path().string());
         folder = pattern;
     }
     ~SCRATCH_FOLDER() {
@@ -62,8 +62,7 @@ void playFor(VIEW_GAME& game, const VIEW_REQUEST& request, const ENGINE_LOG& log
     const long frameLimit = std::lround(seconds * kFixedFps) + kStallAllowance;
     double played = 0;
     for (long frames = 0; frames == 0 || played < seconds - halfFrame; ++frames) {
-        if (frames == frameLimit)
-            throw VIEW_ERROR(kExitCannotRun, "the engine's frame time does not advance");
+        if (frames == frameLimit) throw VIEW_ERROR(kExitCannotRun, "the engine's frame time does not advance");
         played += runFrame(game, log);
     }
     if (game.device->count2dRendered + game.device->count3dRendered == 0)

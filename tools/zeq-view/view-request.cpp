@@ -49,7 +49,9 @@ zeq::COLOR parseColour(const std::string& text) {
                             text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!wellFormed) throw badInput("--background " + text, "expected #RRGGBB in hexadecimal digits");
     const unsigned long rgb = std::strtoul(text.c_str() + 1, nullptr, kHexBase);
-    const auto channel = [rgb](unsigned shift) { return static_cast<float>((rgb >> shift) & kChannelMask) / kChannelMax; };
+    const auto channel = [rgb](unsigned shift) {
+        return static_cast<float>((rgb >> shift) & kChannelMask) / kChannelMax;
+    };
     return zeq::COLOR(channel(kRedShift), channel(kGreenShift), channel(0), 1.0f);
 }
 
@@ -73,9 +75,10 @@ double parseSeconds(const std::string& text) {
 }  // namespace
 
 std::optional<VIEW_REQUEST> parseViewRequest(int argc, char** argv) {
-    CLI::App app{"Renders an asset, an image, a GIF frame or a TrueType font's glyph atlas to a PNG, "
-                 "headless, through the engine's own main loop.",
-                 "zeq-view"};
+    CLI::App app{
+        "Renders an asset, an image, a GIF frame or a TrueType font's glyph atlas to a PNG, "
+        "headless, through the engine's own main loop.",
+        "zeq-view"};
     VIEW_REQUEST request;
     std::string size, frame, animation, seconds, background = kDefaultBackground;
     app.add_option("FILE", request.file, "asset file, image (PNG, JPEG, BMP, uberimg, ...), GIF or .ttf font")
@@ -86,7 +89,8 @@ std::optional<VIEW_REQUEST> parseViewRequest(int argc, char** argv) {
     CLI::Option* frameOption =
         app.add_option("--frame", frame, "frame N of the current animation (or of a GIF), held still")->type_name("N");
     CLI::Option* animationOption = app.add_option("--anim", animation, "animation to play, by name")->type_name("NAME");
-    CLI::Option* timeOption = app.add_option("--time", seconds, "seconds the animation plays (default 0)")->type_name("T");
+    CLI::Option* timeOption =
+        app.add_option("--time", seconds, "seconds the animation plays (default 0)")->type_name("T");
     app.add_option("--background", background, "clear colour (default " + std::string(kDefaultBackground) + ")")
         ->type_name("#RRGGBB");
     frameOption->excludes(animationOption)->excludes(timeOption);

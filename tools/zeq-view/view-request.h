@@ -24,9 +24,9 @@ struct VIEW_REQUEST {
     std::string output;
     int width = kDefaultSide;
     int height = kDefaultSide;
-    std::optional<unsigned> frame;            // --frame: a frame of the current animation, held still
-    std::optional<std::string> animation;     // --anim: the animation to play
-    std::optional<double> seconds;            // --time: how long it plays
+    std::optional<unsigned> frame;         // --frame: a frame of the current animation, held still
+    std::optional<std::string> animation;  // --anim: the animation to play
+    std::optional<double> seconds;         // --time: how long it plays
     zeq::COLOR background;
 };
 

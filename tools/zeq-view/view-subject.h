@@ -22,7 +22,7 @@ namespace zeq_view {
 struct SUBJECT_SOURCE {
     const VIEW_REQUEST& request;
     INPUT_KIND kind;
-    const ENGINE_LOG& log;            // for the engine's reason when it refuses the file
+    const ENGINE_LOG& log;               // for the engine's reason when it refuses the file
     std::vector<std::string>& warnings;  // things worth telling that do not stop the picture
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,44 +16,50 @@ namespace view_test {
 
 namespace {
 
-// The inputs a case may use, made in the test's folder.
-struct INPUTS {
-    std::string png, sprite, gif, text, brokenAsset, brokenPng;
-    std::string out;  // where a picture would go
-};
+// Arguments name the test's input files by these words; OUT is where a
+// picture would go.
+constexpr const char* kPng = "PNG";
+constexpr const char* kSprite = "SPRITE";
+constexpr const char* kGif = "GIF";
+constexpr const char* kText = "TEXT";
+constexpr const char* kBrokenAsset = "BROKEN_ASSET";
+constexpr const char* kBrokenPng = "BROKEN_PNG";
+constexpr const char* kOut = "OUT";
 
 struct BAD_CASE {
     const char* name;
-    std::function<std::vector<std::string>(const INPUTS&)> arguments;
-    std::vector<const char*> expected;                                   // fragments of the one line
+    std::vector<std::string> arguments;
+    std::vector<const char*> expected;  // fragments of the one line
 };
 
 void PrintTo(const BAD_CASE& c, std::ostream* out) { *out << c.name; }
 
 class BadInvocationTest : public VIEW_TEST, public ::testing::WithParamInterface<BAD_CASE> {
 protected:
-    INPUTS makeInputs() const {
-        INPUTS inputs;
-        inputs.out = output();
-        inputs.png = writePng("blue.png", 4, 4, {0, 0, 255});
+    std::map<std::string, std::string> makeInputs() const {
         asset_writer::ASSET sprite = spriteAsset({0xFF0000, 0x00FF00});
         sprite.animations.push_back(asset_writer::animation("blink", 0, 1, 0.5f, zeq::TYPE_ANIMATION_FORWARD_LOOP));
-        inputs.sprite = writeAsset("blink.spt", sprite);
-        inputs.gif = std::string(CORE_ZEQ_TEST_DATA) + "/images/three-frames.gif";
-        inputs.text = dir.write("notes.txt", "not a picture\n");
         // A deflated stream, so it is taken for an asset, holding no asset.
+        const std::string text = "not an asset";
         asset_writer::BYTES deflated;
         std::string error;
-        EXPECT_TRUE(asset_writer::deflate({'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 's', 's', 'e', 't'}, 9, deflated, error));
-        inputs.brokenAsset = dir.write("broken.spt", std::string(deflated.begin(), deflated.end()));
-        inputs.brokenPng = dir.write("broken.png", "\x89PNG\r\n\x1a\n cut short");
-        return inputs;
+        EXPECT_TRUE(asset_writer::deflate(asset_writer::BYTES(text.begin(), text.end()), 9, deflated, error));
+        return {{kPng, writePng("blue.png", 4, 4, {0, 0, 255})},
+                {kSprite, writeAsset("blink.spt", sprite)},
+                {kGif, std::string(CORE_ZEQ_TEST_DATA) + "/images/three-frames.gif"},
+                {kText, dir.write("notes.txt", "not a picture\n")},
+                {kBrokenAsset, dir.write("broken.spt", std::string(deflated.begin(), deflated.end()))},
+                {kBrokenPng, dir.write("broken.png", "\x89PNG\r\n\x1a\n cut short")},
+                {kOut, output()}};
     }
 };
 
 TEST_P(BadInvocationTest, FailsWithOneLineAndNoPicture) {
     const BAD_CASE& c = GetParam();
-    const RUN result = run(c.arguments(makeInputs()));
+    const std::map<std::string, std::string> inputs = makeInputs();
+    std::vector<std::string> arguments;
+    for (const std::string& word : c.arguments) arguments.push_back(inputs.count(word) ? inputs.at(word) : word);
+    const RUN result = run(arguments);
     EXPECT_EQ(2, result.exitCode) << result.errors;
     ASSERT_FALSE(result.errors.empty());
     EXPECT_EQ(result.errors.size() - 1, result.errors.find('\n')) << "one line: " << result.errors;
@@ -62,55 +68,40 @@ TEST_P(BadInvocationTest, FailsWithOneLineAndNoPicture) {
     EXPECT_FALSE(std::filesystem::exists(output()));
 }
 
-using ARGS = std::vector<std::string>;
-
 INSTANTIATE_TEST_SUITE_P(
     Table, BadInvocationTest,
     ::testing::Values(
-        BAD_CASE{"missingFile", [](const INPUTS& in) { return ARGS{"/no/such/picture.png", "-o", in.out}; },
-                 {"/no/such/picture.png", "no such file"}},
-        BAD_CASE{"folderAsFile", [](const INPUTS& in) { return ARGS{"/tmp", "-o", in.out}; }, {"/tmp", "not a regular file"}},
-        BAD_CASE{"unknownKind", [](const INPUTS& in) { return ARGS{in.text, "-o", in.out}; }, {"notes.txt", "unknown kind"}},
-        BAD_CASE{"assetTheEngineRefuses", [](const INPUTS& in) { return ARGS{in.brokenAsset, "-o", in.out}; },
-                 {"broken.spt", "the engine cannot load this asset", "("}},
-        BAD_CASE{"imageTheEngineCannotDecode", [](const INPUTS& in) { return ARGS{in.brokenPng, "-o", in.out}; },
-                 {"broken.png", "cannot decode"}},
-        BAD_CASE{"outputMissing", [](const INPUTS& in) { return ARGS{in.png}; }, {"--output", "required"}},
-        BAD_CASE{"outputWithoutPath", [](const INPUTS& in) { return ARGS{in.png, "-o"}; }, {"-o"}},
-        BAD_CASE{"outputFolderMissing", [](const INPUTS& in) { return ARGS{in.png, "-o", "/no/such/folder/out.png"}; },
+        BAD_CASE{"missingFile", {"/no/such/picture.png", "-o", kOut}, {"/no/such/picture.png", "no such file"}},
+        BAD_CASE{"folderAsFile", {"/tmp", "-o", kOut}, {"/tmp", "not a regular file"}},
+        BAD_CASE{"unknownKind", {kText, "-o", kOut}, {"notes.txt", "unknown kind"}},
+        BAD_CASE{"assetTheEngineRefuses", {kBrokenAsset, "-o", kOut}, {"broken.spt", "cannot load this asset", "("}},
+        BAD_CASE{"imageTheEngineCannotDecode", {kBrokenPng, "-o", kOut}, {"broken.png", "cannot decode"}},
+        BAD_CASE{"outputMissing", {kPng}, {"--output", "required"}},
+        BAD_CASE{"outputWithoutPath", {kPng, "-o"}, {"-o"}},
+        BAD_CASE{"outputFolderMissing",
+                 {kPng, "-o", "/no/such/folder/out.png"},
                  {"-o /no/such/folder/out.png", "does not exist"}},
-        BAD_CASE{"unknownOption", [](const INPUTS& in) { return ARGS{in.png, "--zoom", "2", "-o", in.out}; }, {"--zoom"}},
-        BAD_CASE{"sizeWithoutCross", [](const INPUTS& in) { return ARGS{in.png, "--size", "64", "-o", in.out}; }, {"--size 64", "WIDTHxHEIGHT"}},
-        BAD_CASE{"sizeZero", [](const INPUTS& in) { return ARGS{in.png, "--size", "0x10", "-o", in.out}; }, {"--size 0x10", "1 to"}},
-        BAD_CASE{"sizeTooLarge", [](const INPUTS& in) { return ARGS{in.png, "--size", "100000x10", "-o", in.out}; },
-                 {"--size 100000x10", "1 to"}},
-        BAD_CASE{"sizeNegative", [](const INPUTS& in) { return ARGS{in.png, "--size", "-4x4", "-o", in.out}; }, {"--size"}},
-        BAD_CASE{"colourName", [](const INPUTS& in) { return ARGS{in.png, "--background", "red", "-o", in.out}; },
-                 {"--background red", "#RRGGBB"}},
-        BAD_CASE{"colourTooShort", [](const INPUTS& in) { return ARGS{in.png, "--background", "#12345", "-o", in.out}; },
-                 {"--background #12345", "#RRGGBB"}},
-        BAD_CASE{"colourNotHex", [](const INPUTS& in) { return ARGS{in.png, "--background", "#12345G", "-o", in.out}; },
-                 {"--background #12345G"}},
-        BAD_CASE{"gifFramePastTheEnd", [](const INPUTS& in) { return ARGS{in.gif, "--frame", "3", "-o", in.out}; },
-                 {"--frame 3", "has 3 frame(s)"}},
-        BAD_CASE{"spriteFramePastTheEnd", [](const INPUTS& in) { return ARGS{in.sprite, "--frame", "2", "-o", in.out}; },
-                 {"--frame 2", "'blink'", "2 frame(s)"}},
-        BAD_CASE{"imageFramePastTheEnd", [](const INPUTS& in) { return ARGS{in.png, "--frame", "1", "-o", in.out}; },
-                 {"--frame 1", "single picture"}},
-        BAD_CASE{"frameNotANumber", [](const INPUTS& in) { return ARGS{in.sprite, "--frame", "one", "-o", in.out}; },
-                 {"--frame one"}},
-        BAD_CASE{"unknownAnimation", [](const INPUTS& in) { return ARGS{in.sprite, "--anim", "run", "-o", in.out}; },
-                 {"--anim run", "blink"}},
-        BAD_CASE{"animationOfAnImage", [](const INPUTS& in) { return ARGS{in.png, "--anim", "run", "-o", in.out}; },
-                 {"--anim run", "only assets"}},
-        BAD_CASE{"frameWithAnimation", [](const INPUTS& in) { return ARGS{in.sprite, "--frame", "0", "--anim", "blink", "-o", in.out}; },
-                 {"--frame", "--anim"}},
-        BAD_CASE{"negativeTime", [](const INPUTS& in) { return ARGS{in.sprite, "--time", "-1", "-o", in.out}; }, {"--time"}},
-        BAD_CASE{"timeNotANumber", [](const INPUTS& in) { return ARGS{in.sprite, "--time", "1s", "-o", in.out}; },
-                 {"--time 1s", "seconds"}},
-        BAD_CASE{"timeTooLong", [](const INPUTS& in) { return ARGS{in.sprite, "--time", "100000", "-o", in.out}; },
-                 {"--time 100000", "at most"}}),
-    [](const ::testing::TestParamInfo<BAD_CASE>& info) { return std::string(info.param.name); });
+        BAD_CASE{"unknownOption", {kPng, "--zoom", "2", "-o", kOut}, {"--zoom"}},
+        BAD_CASE{"sizeWithoutCross", {kPng, "--size", "64", "-o", kOut}, {"--size 64", "WIDTHxHEIGHT"}},
+        BAD_CASE{"sizeZero", {kPng, "--size", "0x10", "-o", kOut}, {"--size 0x10", "1 to"}},
+        BAD_CASE{"sizeTooLarge", {kPng, "--size", "100000x10", "-o", kOut}, {"--size 100000x10", "1 to"}},
+        BAD_CASE{"sizeNegative", {kPng, "--size", "-4x4", "-o", kOut}, {"--size"}},
+        BAD_CASE{"colourName", {kPng, "--background", "red", "-o", kOut}, {"--background red", "#RRGGBB"}},
+        BAD_CASE{"colourTooShort", {kPng, "--background", "#12345", "-o", kOut}, {"--background #12345", "#RRGGBB"}},
+        BAD_CASE{"colourNotHex", {kPng, "--background", "#12345G", "-o", kOut}, {"--background #12345G"}},
+        BAD_CASE{"gifFramePastTheEnd", {kGif, "--frame", "3", "-o", kOut}, {"--frame 3", "has 3 frame(s)"}},
+        BAD_CASE{
+            "spriteFramePastTheEnd", {kSprite, "--frame", "2", "-o", kOut}, {"--frame 2", "'blink'", "2 frame(s)"}},
+        BAD_CASE{"imageFramePastTheEnd", {kPng, "--frame", "1", "-o", kOut}, {"--frame 1", "single picture"}},
+        BAD_CASE{"frameNotANumber", {kSprite, "--frame", "one", "-o", kOut}, {"--frame one"}},
+        BAD_CASE{"unknownAnimation", {kSprite, "--anim", "run", "-o", kOut}, {"--anim run", "blink"}},
+        BAD_CASE{"animationOfAnImage", {kPng, "--anim", "run", "-o", kOut}, {"--anim run", "only assets"}},
+        BAD_CASE{"timeOfAnImage", {kPng, "--time", "1", "-o", kOut}, {"--time", "only assets"}},
+        BAD_CASE{"frameWithAnimation", {kSprite, "--frame", "0", "--anim", "blink", "-o", kOut}, {"--frame", "--anim"}},
+        BAD_CASE{"negativeTime", {kSprite, "--time", "-1", "-o", kOut}, {"--time"}},
+        BAD_CASE{"timeNotANumber", {kSprite, "--time", "1s", "-o", kOut}, {"--time 1s", "seconds"}},
+        BAD_CASE{"timeTooLong", {kSprite, "--time", "100000", "-o", kOut}, {"--time 100000", "at most"}}),
+    caseName<BAD_CASE>);
 
 }  // namespace
 

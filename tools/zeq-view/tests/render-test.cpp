@@ -46,15 +46,17 @@ TEST_P(PictureAspectTest, SolidPngFillsTheViewWithItsAspectKept) {
                                    picture));
     ASSERT_EQ(c.viewWidth, picture.width);
     ASSERT_EQ(c.viewHeight, picture.height);
-    const double factor = std::min(static_cast<double>(c.viewWidth) / c.imageWidth,
-                                   static_cast<double>(c.viewHeight) / c.imageHeight);
-    const auto width = static_cast<unsigned>(c.imageWidth * factor), height = static_cast<unsigned>(c.imageHeight * factor);
+    const double factor =
+        std::min(static_cast<double>(c.viewWidth) / c.imageWidth, static_cast<double>(c.viewHeight) / c.imageHeight);
+    const auto width = static_cast<unsigned>(c.imageWidth * factor),
+               height = static_cast<unsigned>(c.imageHeight * factor);
     const unsigned left = (c.viewWidth - width) / 2, top = (c.viewHeight - height) / 2;
     const unsigned midX = c.viewWidth / 2, midY = c.viewHeight / 2;
     EXPECT_TRUE(near(picture.at(midX, midY), kPictureColour, kTolerance)) << picture.at(midX, midY);
     for (const auto& [x, y] : {std::pair{left + 1, midY}, std::pair{left + width - 2, midY}, std::pair{midX, top + 1},
                                std::pair{midX, top + height - 2}})
-        EXPECT_TRUE(near(picture.at(x, y), kPictureColour, kTolerance)) << "inside at " << x << "," << y << ": " << picture.at(x, y);
+        EXPECT_TRUE(near(picture.at(x, y), kPictureColour, kTolerance))
+            << "inside at " << x << "," << y << ": " << picture.at(x, y);
     if (left >= 2) {
         EXPECT_TRUE(near(picture.at(left - 2, midY), kBackground, kTolerance)) << picture.at(left - 2, midY);
         EXPECT_TRUE(near(picture.at(left + width + 1, midY), kBackground, kTolerance));
@@ -63,8 +65,8 @@ TEST_P(PictureAspectTest, SolidPngFillsTheViewWithItsAspectKept) {
         EXPECT_TRUE(near(picture.at(midX, top - 2), kBackground, kTolerance)) << picture.at(midX, top - 2);
         EXPECT_TRUE(near(picture.at(midX, top + height + 1), kBackground, kTolerance));
     }
-    EXPECT_TRUE(near(picture.at(0, 0), c.imageWidth * c.viewHeight == c.imageHeight * c.viewWidth ? kPictureColour
-                                                                                                  : kBackground,
+    EXPECT_TRUE(near(picture.at(0, 0),
+                     c.imageWidth * c.viewHeight == c.imageHeight * c.viewWidth ? kPictureColour : kBackground,
                      kTolerance))
         << "the corner: " << picture.at(0, 0);
     EXPECT_EQ(255, picture.alphaAt(midX, midY)) << "the picture is opaque";
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PictureAspectTest,
                                            ASPECT_CASE{"tallImageInSquareView", 2, 8, 64, 64},
                                            ASPECT_CASE{"squareImageInWideView", 4, 4, 96, 48},
                                            ASPECT_CASE{"sameAspect", 3, 2, 60, 40}),
-                         [](const ::testing::TestParamInfo<ASPECT_CASE>& info) { return std::string(info.param.name); });
+                         caseName<ASPECT_CASE>);
 
 struct FRAME_CASE {
     unsigned frame;
@@ -136,8 +138,8 @@ TEST_F(SpritePlaceTest, SpriteAwayFromItsOriginIsCentredInTheView) {
     asset_writer::ASSET asset = spriteAsset({kColour}, zeq::VEC2(300, -120));
     asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, zeq::TYPE_ANIMATION_PAUSED));
     PICTURE picture;
-    ASSERT_NO_FATAL_FAILURE(render({writeAsset("away.spt", asset), "--size", "64x32", "--background", kBackgroundName},
-                                   picture));
+    ASSERT_NO_FATAL_FAILURE(
+        render({writeAsset("away.spt", asset), "--size", "64x32", "--background", kBackgroundName}, picture));
     for (unsigned x : {17u, 32u, 46u}) EXPECT_TRUE(near(picture.at(x, 16), rgbOf(kColour), kTolerance)) << x;
     for (unsigned x : {1u, 14u, 49u, 62u}) EXPECT_TRUE(near(picture.at(x, 16), kBackground, kTolerance)) << x;
 }
@@ -163,14 +165,13 @@ TEST_P(SpritePlayTest, ShowsTheFrameTheAnimationReachesInTheTime) {
 
 // Times sit well inside a frame's quarter second, so a frame more or less
 // of 1/60 s cannot change the answer.
-INSTANTIATE_TEST_SUITE_P(
-    Times, SpritePlayTest,
-    ::testing::Values(PLAY_CASE{"walkAtStart", {"--anim", "walk"}, 0},
-                      PLAY_CASE{"walkFirstStep", {"--anim", "walk", "--time", "0.3"}, 1},
-                      PLAY_CASE{"walkSecondStep", {"--anim", "walk", "--time", "0.6"}, 2},
-                      PLAY_CASE{"walkWrapsAround", {"--anim", "walk", "--time", "1.1"}, 0},
-                      PLAY_CASE{"currentAnimationPlays", {"--time", "0.3"}, 3}),
-    [](const ::testing::TestParamInfo<PLAY_CASE>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Times, SpritePlayTest,
+                         ::testing::Values(PLAY_CASE{"walkAtStart", {"--anim", "walk"}, 0},
+                                           PLAY_CASE{"walkFirstStep", {"--anim", "walk", "--time", "0.3"}, 1},
+                                           PLAY_CASE{"walkSecondStep", {"--anim", "walk", "--time", "0.6"}, 2},
+                                           PLAY_CASE{"walkWrapsAround", {"--anim", "walk", "--time", "1.1"}, 0},
+                                           PLAY_CASE{"currentAnimationPlays", {"--time", "0.3"}, 3}),
+                         caseName<PLAY_CASE>);
 
 struct MESH_CASE {
     const char* name;
@@ -193,7 +194,8 @@ TEST_P(MeshFramingTest, CubeIsFramedInTheCentre) {
     ASSERT_NO_FATAL_FAILURE(render({mesh, "--size", "80x60", "--background", kBackgroundName}, picture));
     EXPECT_TRUE(near(picture.at(40, 30), rgbOf(kCubeColour), kTolerance)) << picture.at(40, 30);
     for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{79u, 0u}, std::pair{0u, 59u}, std::pair{79u, 59u}})
-        EXPECT_TRUE(near(picture.at(x, y), kBackground, kTolerance)) << "corner " << x << "," << y << ": " << picture.at(x, y);
+        EXPECT_TRUE(near(picture.at(x, y), kBackground, kTolerance))
+            << "corner " << x << "," << y << ": " << picture.at(x, y);
     const double covered = shareOf(picture, rgbOf(kCubeColour), kTolerance);
     EXPECT_GT(covered, 0.1);
     EXPECT_LT(covered, 0.9);
@@ -204,16 +206,16 @@ TEST_P(MeshFramingTest, CubeIsFramedInTheCentre) {
 INSTANTIATE_TEST_SUITE_P(Places, MeshFramingTest,
                          ::testing::Values(MESH_CASE{"tinyAtOrigin", 0.05f, {0, 0, 0}},
                                            MESH_CASE{"hugeFarAway", 400, {3000, -800, 5000}}),
-                         [](const ::testing::TestParamInfo<MESH_CASE>& info) { return std::string(info.param.name); });
+                         caseName<MESH_CASE>);
 
 class FontTest : public VIEW_TEST {};
 
 TEST_F(FontTest, TrueTypeFontShowsItsGlyphAtlas) {
     constexpr int kLight = 200;
     PICTURE picture;
-    ASSERT_NO_FATAL_FAILURE(render({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--size", "256x256",
-                                    "--background", kBackgroundName},
-                                   picture));
+    ASSERT_NO_FATAL_FAILURE(render(
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--size", "256x256", "--background", kBackgroundName},
+        picture));
     std::size_t light = 0;
     for (unsigned y = 0; y < picture.height; ++y)
         for (unsigned x = 0; x < picture.width; ++x) {

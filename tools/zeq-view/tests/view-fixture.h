@@ -28,6 +28,12 @@ protected:
     test_support::TEMP_DIR dir;
 };
 
+// Names a parameterised test after its case's `name`.
+template <typename CASE>
+std::string caseName(const ::testing::TestParamInfo<CASE>& info) {
+    return info.param.name;
+}
+
 // Share of the picture's pixels within `tolerance` of `colour`.
 double shareOf(const PICTURE& picture, RGB colour, int tolerance);
 

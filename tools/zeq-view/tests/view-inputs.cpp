@@ -64,14 +64,15 @@ asset_writer::ASSET cubeAsset(std::uint32_t colour, float half, const zeq::VEC3&
     asset_writer::FRAME frame;
     frame.stride = util::kStride3d;
     for (int corner = 0; corner < kCubeCorners; ++corner) {
-        frame.positions.insert(frame.positions.end(), {centre.x + (corner & 1 ? half : -half),
-                                                       centre.y + (corner & 2 ? half : -half),
-                                                       centre.z + (corner & 4 ? half : -half)});
+        frame.positions.insert(frame.positions.end(),
+                               {centre.x + (corner & 1 ? half : -half), centre.y + (corner & 2 ? half : -half),
+                                centre.z + (corner & 4 ? half : -half)});
         frame.uv.insert(frame.uv.end(), {0.5f, 0.5f});
     }
     for (const auto& face : kFaces) {
         const int a = face[0], b = face[1], c = face[2], d = face[3];
-        for (int corner : {a, b, c, a, c, d, a, c, b, a, d, c}) frame.indices.push_back(static_cast<std::uint16_t>(corner));
+        for (int corner : {a, b, c, a, c, d, a, c, b, a, d, c})
+            frame.indices.push_back(static_cast<std::uint16_t>(corner));
     }
     frame.subsets.push_back(
         asset_writer::indexSubset(colourName(colour).c_str(), 0, static_cast<std::int32_t>(frame.indices.size())));
@@ -80,8 +81,8 @@ asset_writer::ASSET cubeAsset(std::uint32_t colour, float half, const zeq::VEC3&
 }
 
 RGB rgbOf(std::uint32_t colour) {
-    return {static_cast<int>((colour >> kRedShift) & kChannelMask), static_cast<int>((colour >> kGreenShift) & kChannelMask),
-            static_cast<int>(colour & kChannelMask)};
+    return {static_cast<int>((colour >> kRedShift) & kChannelMask),
+            static_cast<int>((colour >> kGreenShift) & kChannelMask), static_cast<int>(colour & kChannelMask)};
 }
 
 std::string colourName(std::uint32_t colour) {
