@@ -18,9 +18,9 @@ namespace {
 // zlib never inflates more than about 1032 bytes from one input byte, so an
 // embedded image announcing more than that is damaged.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
-// Far beyond any asset a phone loads: a file inflating past it is refused
-// before it exhausts memory.
-constexpr std::size_t kMaxInflatedAsset = std::size_t{1} << 30;
+// Far beyond any asset a phone loads: records past it are not read, so a
+// damaged count cannot make the reader keep more than this.
+constexpr std::size_t kMaxInflatedAsset = std::size_t{1} << 28;
 constexpr std::size_t kInflateChunk = std::size_t{1} << 16;
 constexpr std::size_t kTypeAppLength = 3;
 constexpr std::uint64_t kBitsPerByte = 8;
@@ -31,12 +31,90 @@ constexpr std::size_t kFloatsPerUv = 2;
 
 std::string indexed(const std::string& list, std::size_t index) { return list + " " + std::to_string(index); }
 
+// Where the records come from: a stream in memory, or a file inflated only
+// as far as it is read, so a file that inflates to gigabytes of padding
+// costs no memory beyond the records actually kept.
+class SOURCE {
+public:
+    virtual ~SOURCE() = default;
+    // Up to `size` bytes; fewer only where the stream ends or breaks.
+    virtual std::size_t read(std::uint8_t* out, std::size_t size) = 0;
+    // Why the stream broke off; empty when it simply ended.
+    virtual std::string damage() const { return {}; }
+};
+
+class MEMORY_SOURCE : public SOURCE {
+public:
+    explicit MEMORY_SOURCE(const BYTES& stream) : stream_(stream) {}
+    std::size_t read(std::uint8_t* out, std::size_t size) override {
+        const std::size_t count = std::min(size, stream_.size() - at_);
+        if (count != 0) std::memcpy(out, stream_.data() + at_, count);
+        at_ += count;
+        return count;
+    }
+
+private:
+    const BYTES& stream_;
+    std::size_t at_ = 0;
+};
+
+class INFLATING_SOURCE : public SOURCE {
+public:
+    explicit INFLATING_SOURCE(FILE* file) : file_(file) { started_ = inflateInit(&stream_) == Z_OK; }
+    ~INFLATING_SOURCE() override {
+        if (started_) inflateEnd(&stream_);
+    }
+    INFLATING_SOURCE(const INFLATING_SOURCE&) = delete;
+    INFLATING_SOURCE& operator=(const INFLATING_SOURCE&) = delete;
+
+    std::size_t read(std::uint8_t* out, std::size_t size) override {
+        if (!started_) damage_ = "zlib cannot start inflating";
+        stream_.next_out = out;
+        stream_.avail_out = static_cast<uInt>(size);
+        while (stream_.avail_out != 0 && damage_.empty() && !ended_) {
+            if (stream_.avail_in == 0 && !refill()) break;
+            const int status = ::inflate(&stream_, Z_NO_FLUSH);
+            if (status == Z_STREAM_END)
+                ended_ = true;
+            else if (status != Z_OK)
+                damage_ = "not a zlib stream, or a damaged one";
+        }
+        const std::size_t count = size - stream_.avail_out;
+        total_ += count;
+        if (total_ > kMaxInflatedAsset)
+            damage_ = "it inflates to more than " + std::to_string(kMaxInflatedAsset) + " bytes";
+        return damage_.empty() ? count : 0;
+    }
+    std::string damage() const override { return damage_; }
+
+private:
+    bool refill() {
+        const std::size_t got = std::fread(input_, 1, sizeof(input_), file_);
+        if (got == 0) {
+            damage_ = std::ferror(file_) ? "cannot read the file" : "its zlib stream is cut short";
+            return false;
+        }
+        stream_.next_in = input_;
+        stream_.avail_in = static_cast<uInt>(got);
+        return true;
+    }
+
+    FILE* file_;
+    z_stream stream_{};
+    bool started_ = false;
+    bool ended_ = false;
+    std::uint64_t total_ = 0;
+    std::string damage_;
+    std::uint8_t input_[kInflateChunk];
+};
+
 // Reads records in stream order. Every failure leaves its message in the
 // error given at construction and answers false, so callers just pass the
-// result up.
+// result up. Arrays grow as their bytes arrive: a count the stream cannot
+// back fails when the stream ends, having cost no more than the stream held.
 class READER {
 public:
-    READER(const BYTES& stream, std::string& error) : stream_(stream), error_(error) {}
+    READER(SOURCE& source, std::string& error) : source_(source), error_(error) {}
 
     bool fail(const std::string& message) {
         error_ = message;
@@ -45,16 +123,22 @@ public:
 
     template <typename RECORD>
     bool read(RECORD& record, const std::string& what) {
-        return bytes(&record, sizeof(record)) || fail(what + " is cut short");
+        return bytes(&record, sizeof(record)) || cutShort(what);
     }
 
-    // `count` items; refused before allocating when the stream cannot hold them.
     template <typename VALUE>
     bool array(std::vector<VALUE>& out, std::int64_t count, const std::string& what) {
-        if (count < 0) return fail(what + ": negative count " + std::to_string(count));
-        if (static_cast<std::uint64_t>(count) > remaining() / sizeof(VALUE)) return fail(what + " is cut short");
-        out.resize(static_cast<std::size_t>(count));
-        return count == 0 || bytes(out.data(), out.size() * sizeof(VALUE));
+        if (!notNegative(count, what)) return false;
+        constexpr std::size_t kItemsPerRead = std::max<std::size_t>(1, kInflateChunk / sizeof(VALUE));
+        out.clear();
+        while (out.size() < static_cast<std::uint64_t>(count)) {
+            const std::size_t at = out.size();
+            const std::size_t items = static_cast<std::size_t>(
+                std::min<std::uint64_t>(kItemsPerRead, static_cast<std::uint64_t>(count) - at));
+            out.resize(at + items);
+            if (!bytes(out.data() + at, items * sizeof(VALUE))) return cutShort(what);
+        }
+        return true;
     }
 
     // `length` bytes as text; cut at the first zero when the format
@@ -67,32 +151,39 @@ public:
         return true;
     }
 
-    // At least `count` records of `size` bytes are still to come.
-    bool holds(std::int64_t count, std::size_t size, const std::string& what) {
-        if (count < 0) return fail(what + ": negative count " + std::to_string(count));
-        return static_cast<std::uint64_t>(count) <= remaining() / size || fail(what + ": more than the file holds");
+    bool notNegative(std::int64_t count, const std::string& what) {
+        return count >= 0 || fail(what + ": negative count " + std::to_string(count));
     }
 
-    std::size_t remaining() const { return stream_.size() - at_; }
+    // Something follows what was read.
+    bool more() {
+        std::uint8_t byte = 0;
+        return source_.read(&byte, 1) == 1;
+    }
+
+    std::string damage() const { return source_.damage(); }
 
 private:
-    bool bytes(void* out, std::size_t size) {
-        if (size > remaining()) return false;
-        std::memcpy(out, stream_.data() + at_, size);
-        at_ += size;
-        return true;
+    bool bytes(void* out, std::size_t size) { return source_.read(static_cast<std::uint8_t*>(out), size) == size; }
+
+    bool cutShort(const std::string& what) {
+        const std::string damage = source_.damage();
+        return fail(what + " is cut short" + (damage.empty() ? "" : ": " + damage));
     }
 
-    const BYTES& stream_;
+    SOURCE& source_;
     std::string& error_;
-    std::size_t at_ = 0;
 };
 
 // ------------------------------------------------------------ container
 
 bool readHeader(READER& in, ASSET& asset) {
     util::HEADER header;
-    if (!in.read(header, "the file header")) return false;
+    if (!in.read(header, "the file header")) {
+        const std::string damage = in.damage();
+        if (!damage.empty()) in.fail("not an asset file: " + damage);
+        return false;
+    }
     if (std::strncmp(header.typeApp, "zeq", kTypeAppLength) != 0) return in.fail("not an asset file");
     util::TYPE_MESH kind = util::TYPE_MESH_UNKNOWN;
     if (!util::typeMeshOfTypeFile(header.typeFile, kind)) {
@@ -143,7 +234,6 @@ bool readFont(READER& in, ASSET& asset, const std::string& what) {
 }
 
 bool readTileObjects(READER& in, TILE_MAP& map, std::uint32_t count) {
-    if (!in.holds(count, sizeof(util::BTILE_OBJ_HEADER), "tile objects")) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string what = indexed("tile object", i);
         util::BTILE_OBJ_HEADER header;
@@ -158,7 +248,6 @@ bool readTileObjects(READER& in, TILE_MAP& map, std::uint32_t count) {
 }
 
 bool readTileProperties(READER& in, TILE_MAP& map, std::uint32_t count) {
-    if (!in.holds(count, sizeof(util::BTILE_PROPERTY_HEADER), "tile properties")) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string what = indexed("tile property", i);
         util::BTILE_PROPERTY_HEADER header;
@@ -181,11 +270,10 @@ bool readTileMap(READER& in, ASSET& asset, std::int32_t totalInfo, const std::st
                        std::to_string(totalInfo));
     if (!in.array(map.bricks, map.header.countBrick, what + "'s bricks")) return false;
     const std::uint64_t tiles = std::uint64_t{map.header.countWidthTile} * map.header.countHeightTile;
-    if (!in.holds(map.header.layerCount, sizeof(util::BTILE_LAYER_OFFSET), what + "'s layers")) return false;
     for (std::uint32_t l = 0; l < map.header.layerCount; ++l) {
         TILE_LAYER layer;
         const std::string layerName = what + "'s " + indexed("layer", l);
-        if (tiles > static_cast<std::uint64_t>(INT64_MAX)) return in.fail(layerName + ": more than the file holds");
+        if (tiles > static_cast<std::uint64_t>(INT64_MAX)) return in.fail(layerName + ": too many tiles");
         if (!in.read(layer.placement, layerName) ||
             !in.array(layer.tiles, static_cast<std::int64_t>(tiles), layerName + "'s tiles"))
             return false;
@@ -233,7 +321,7 @@ bool readDetails(READER& in, ASSET& asset) {
     const std::uint32_t expected =
         asset.header.version == util::kAssetVersionOldExtra ? util::kDetailListVersion3 : util::kDetailListPhysics;
     if (list.typeInfo != expected) return in.fail("the detail list has type " + std::to_string(list.typeInfo));
-    if (!in.holds(list.totalInfo, sizeof(util::DETAIL_MESH), "the detail list")) return false;
+    if (!in.notNegative(list.totalInfo, "the detail list")) return false;
     for (std::int32_t i = 0; i < list.totalInfo; ++i)
         if (!readDetail(in, asset, static_cast<std::size_t>(i))) return false;
     return true;
@@ -261,7 +349,7 @@ bool readShaderStage(READER& in, SHADER_STAGE& stage, const std::string& what) {
 }
 
 bool readAnimations(READER& in, ASSET& asset, std::int32_t count) {
-    if (!in.holds(count, sizeof(util::HEADER_ANIMATION), "the animations")) return false;
+    if (!in.notNegative(count, "the animations")) return false;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::string what = indexed("animation", static_cast<std::size_t>(i));
         ANIMATION animation;
@@ -302,7 +390,7 @@ bool readEmbeddedImage(READER& in, SUBSET& subset, const std::string& what) {
 }
 
 bool readSubsets(READER& in, FRAME& frame, std::int32_t count, const std::string& frameName) {
-    if (!in.holds(count, sizeof(util::HEADER_DESC_SUBSET), frameName + "'s subsets")) return false;
+    if (!in.notNegative(count, frameName + "'s subsets")) return false;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::string what = frameName + "'s " + indexed("subset", static_cast<std::size_t>(i));
         SUBSET subset;
@@ -343,10 +431,17 @@ bool readFrame(READER& in, ASSET& asset, std::size_t index) {
 
 bool readMesh(READER& in, ASSET& asset) {
     if (!in.read(asset.mesh, "the mesh header") || !readAnimations(in, asset, asset.mesh.totalAnimation) ||
-        !in.holds(asset.mesh.totalFrame, sizeof(util::HEADER_FRAME), "the frames"))
+        !in.notNegative(asset.mesh.totalFrame, "the frames"))
         return false;
     for (std::int32_t i = 0; i < asset.mesh.totalFrame; ++i)
         if (!readFrame(in, asset, static_cast<std::size_t>(i))) return false;
+    return true;
+}
+
+bool decodeFrom(SOURCE& source, ASSET& asset, bool& moreAfterLastFrame, std::string& error) {
+    READER in(source, error);
+    if (!readHeader(in, asset) || !readDetails(in, asset) || !readMesh(in, asset)) return false;
+    moreAfterLastFrame = in.more();
     return true;
 }
 
@@ -382,34 +477,19 @@ bool inflate(const BYTES& data, std::size_t maxSize, BYTES& out, std::string& er
     return true;
 }
 
-bool decode(const BYTES& stream, ASSET& asset, std::string& error) {
-    READER in(stream, error);
-    if (!readHeader(in, asset) || !readDetails(in, asset) || !readMesh(in, asset)) return false;
-    if (in.remaining() != 0) return in.fail(std::to_string(in.remaining()) + " bytes after the last frame");
-    return true;
+bool decode(const BYTES& stream, ASSET& asset, bool& moreAfterLastFrame, std::string& error) {
+    MEMORY_SOURCE source(stream);
+    return decodeFrom(source, asset, moreAfterLastFrame, error);
 }
 
-bool readFile(const std::string& path, ASSET& asset, std::string& error) {
+bool readFile(const std::string& path, ASSET& asset, bool& moreAfterLastFrame, std::string& error) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
         error = "cannot open the file";
         return false;
     }
-    BYTES compressed;
-    std::uint8_t chunk[kInflateChunk];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof(chunk), file.get())) > 0;)
-        compressed.insert(compressed.end(), chunk, chunk + got);
-    if (std::ferror(file.get())) {
-        error = "cannot read the file";
-        return false;
-    }
-    BYTES stream;
-    std::string why;
-    if (!inflate(compressed, kMaxInflatedAsset, stream, why)) {
-        error = "not an asset file: " + why;
-        return false;
-    }
-    return decode(stream, asset, error);
+    INFLATING_SOURCE source(file.get());
+    return decodeFrom(source, asset, moreAfterLastFrame, error);
 }
 
 }  // namespace asset_writer

@@ -4,9 +4,9 @@
 // not the textures they name exist. Reading a description back and encoding
 // it again gives the same stream.
 //
-// Every count and length read from the file is checked against the bytes
-// left in the stream before anything is allocated for it, so a damaged file
-// fails with a message naming the record it broke in. Nothing throws.
+// Arrays grow only as their bytes arrive, so a damaged count costs no more
+// memory than the stream really holds, and a damaged file fails with a
+// message naming the record it broke in. Nothing throws.
 // Depends on the asset writer and zlib.
 #pragma once
 
@@ -21,10 +21,11 @@ namespace asset_writer {
 bool inflate(const BYTES& data, std::size_t maxSize, BYTES& out, std::string& error);
 
 // Parses an inflated stream into `asset` (replaced entirely); false with a
-// message when the stream is not an asset the loader would read.
-bool decode(const BYTES& stream, ASSET& asset, std::string& error);
+// message naming the record that could not be read. Bytes after the last
+// frame, which the loader ignores, only set moreAfterLastFrame.
+bool decode(const BYTES& stream, ASSET& asset, bool& moreAfterLastFrame, std::string& error);
 
-// Reads, inflates and decodes the file at `path`.
-bool readFile(const std::string& path, ASSET& asset, std::string& error);
+// Decodes the file at `path`, inflating it only as far as its records go.
+bool readFile(const std::string& path, ASSET& asset, bool& moreAfterLastFrame, std::string& error);
 
 }  // namespace asset_writer

@@ -112,6 +112,7 @@ void printCubes(const ASSET& asset, std::ostream& out) {
 // The record of the asset's kind, one line each.
 struct RECORD_PRINTER {
     std::ostream& out;
+    // Collision shapes are told on the collision line.
     template <typename SHAPES>
     void operator()(const SHAPES&) const {}
     void operator()(const asset_writer::FONT& font) const {
@@ -144,7 +145,8 @@ void printInfo(const std::string& path, std::ostream& out) {
     requireReadableFile(path, path);
     ASSET asset(util::TYPE_MESH_UNKNOWN);
     std::string error;
-    if (!asset_writer::readFile(path, asset, error)) throw PACK_ERROR(path, error);
+    bool more = false;
+    if (!asset_writer::readFile(path, asset, more, error)) throw PACK_ERROR(path, error);
     util::TYPE_MESH kind = util::TYPE_MESH_UNKNOWN;
     util::typeMeshOfTypeFile(asset.header.typeFile, kind);
     out << path << ": " << util::typeMeshName(kind) << " (\"" << asset.header.typeFile << "\"), version "
@@ -159,6 +161,7 @@ void printInfo(const std::string& path, std::ostream& out) {
         << plural(shapesOf<zeq::TRIANGLE>(asset), "triangle", "triangles") << "\n";
     printCubes(asset, out);
     for (const asset_writer::DETAIL_BLOCK& block : asset.details) std::visit(RECORD_PRINTER{out}, block);
+    if (more) out << "more bytes follow the last frame; the engine ignores them\n";
 }
 
 }  // namespace zeq_pack

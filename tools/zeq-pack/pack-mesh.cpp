@@ -107,6 +107,8 @@ void appendMesh(const aiMesh& mesh, const std::string& texture, float scale, ass
             frame.indices.push_back(static_cast<std::uint16_t>(base + face.mIndices[corner]));
     }
     const auto count = static_cast<std::int32_t>(frame.indices.size()) - start;
+    // With alpha: the packer only names the texture and cannot tell whether
+    // it is transparent; an opaque one loads with alpha 255 everywhere.
     frame.subsets.push_back(asset_writer::indexSubset(texture.c_str(), start, count, true));
 }
 

@@ -79,7 +79,9 @@ TEST_F(PackMeshTest, StoredNormalsAreMirroredWithThePositions) {
     ASSERT_NO_FATAL_FAILURE(packModel("two-colour-cube", "normals.msh"));
     asset_writer::ASSET asset(util::TYPE_MESH_UNKNOWN);
     std::string error;
-    ASSERT_TRUE(asset_writer::readFile(dir.file("normals.msh"), asset, error)) << error;
+    bool more = false;
+    ASSERT_TRUE(asset_writer::readFile(dir.file("normals.msh"), asset, more, error)) << error;
+    EXPECT_FALSE(more);
     ASSERT_EQ(asset.frames.size(), 1u);
     const asset_writer::FRAME& frame = asset.frames[0];
     const std::string green = asset_writer::colourTexture({0x00FF00});
