@@ -6,6 +6,7 @@
 #include "asset-names.h"
 #include "assets-src/art-layout.h"
 #include "design-screen.h"
+#include "palette.h"
 
 namespace demo {
 
@@ -22,9 +23,13 @@ constexpr float kSkyOverscan = 1.3f;  // the tilted view sees a little more
 const zeq::VEC3 kCrystalAt{0, -4, 0};
 constexpr float kCrystalTurn = 0.8f;        // radians a second about y
 constexpr float kCrystalRock = 0.12f;       // radians of tilt
+constexpr float kCrystalRockSpeed = 0.7f;   // radians a second
 constexpr float kMoonOrbit = 46;
 constexpr float kMoonSpeed = 0.9f;          // radians a second round the crystal
 constexpr float kMoonScale = 0.3f;
+constexpr float kMoonBob = 6;               // up and down, twice an orbit
+constexpr float kMoonTilt = 0.4f;           // radians about x
+constexpr float kMoonSpin = -2.5f;          // radians a second about y
 
 // 2D: depth order, far to near.
 constexpr float kGemZ = 0;
@@ -32,11 +37,10 @@ constexpr float kHeroZ = -5;
 constexpr float kSparkZ = -10;
 constexpr float kHintZ = -20;
 
-constexpr int kGems = 6;
+constexpr int kGems = kGemColourCount;  // one of each colour
 constexpr std::uint32_t kGemSeed = 1234567u;
-constexpr VALUE kGemColours[] = {{1.0f, 0.35f, 0.45f, 0}, {0.35f, 1.0f, 0.55f, 0}, {0.4f, 0.6f, 1.0f, 0},
-                                 {1.0f, 0.85f, 0.3f, 0},  {0.8f, 0.45f, 1.0f, 0},  {0.3f, 0.95f, 1.0f, 0}};
 constexpr VALUE kWhite{1, 1, 1, 0};
+constexpr float kFlashSeconds = 0.15f;  // from the gem's colour to white, and again back
 // Where gems appear: inside the design screen, clear of the display at the top.
 constexpr float kGemAreaHalfWidth = 560;
 constexpr float kGemAreaBottom = -280;
@@ -144,11 +148,11 @@ void PLAY_SCENE::dressGem(GEM& gem) {
     holdPixelVariable(*gem.sprite, "idle", "color", gem.colour);
     // Taken, the gem flashes from its colour to white and back.
     applyEffect(*gem.sprite, "hit",
-                {STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG, 0.15f, {{"color", gem.colour, kWhite}}});
+                {STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG, kFlashSeconds, {{"color", gem.colour, kWhite}}});
 }
 
 void PLAY_SCENE::step(float delta) {
-    stepScenery(delta);
+    stepScenery();
     stepHero(delta);
     stepGems();
     for (auto& spark : sparks)
@@ -161,7 +165,7 @@ void PLAY_SCENE::step(float delta) {
     if (t >= roundSeconds) endScene = true;
 }
 
-void PLAY_SCENE::stepScenery(float) {
+void PLAY_SCENE::stepScenery() {
     const float t = sceneSeconds();
     // The sky sits on the line of sight, scaled to cover the view at its distance.
     const zeq::VEC3 view{kFocus.x - kEye.x, kFocus.y - kEye.y, kFocus.z - kEye.z};
@@ -175,13 +179,13 @@ void PLAY_SCENE::stepScenery(float) {
                                                 viewHeight * aspect / demo_art::kSky.cellWidth);
     sky->scale = zeq::VEC3(cover, cover, 1);
 
-    crystal->angle = zeq::VEC3(kCrystalRock * std::sin(t * 0.7f), t * kCrystalTurn, 0);
+    crystal->angle = zeq::VEC3(kCrystalRock * std::sin(t * kCrystalRockSpeed), t * kCrystalTurn, 0);
     for (std::size_t i = 0; i < moons.size(); ++i) {
         const float around = t * kMoonSpeed + kPi * static_cast<float>(i);
         moons[i]->position = zeq::VEC3(kCrystalAt.x + kMoonOrbit * std::cos(around),
-                                       kCrystalAt.y + 6 * std::sin(2 * around),
+                                       kCrystalAt.y + kMoonBob * std::sin(2 * around),
                                        kCrystalAt.z + kMoonOrbit * std::sin(around));
-        moons[i]->angle = zeq::VEC3(0.4f, -2.5f * t, 0);
+        moons[i]->angle = zeq::VEC3(kMoonTilt, kMoonSpin * t, 0);
     }
 }
 

@@ -61,7 +61,7 @@ private:
     float idleSeconds = 0;  // since the player last moved the hero
     int score = 0;
 
-    void stepScenery(float delta);
+    void stepScenery();
     void stepHero(float delta);
     void stepGems();
     zeq::VEC2 autopilotDirection() const;

@@ -6,6 +6,7 @@
 #include "asset-names.h"
 #include "assets-src/art-layout.h"
 #include "design-screen.h"
+#include "palette.h"
 #include "sprite-looks.h"
 
 namespace demo {
@@ -36,9 +37,8 @@ constexpr float kCoinXs[] = {-195, -65, 65, 195};
 constexpr float kCoinScale = 1.3f;
 constexpr float kOnceCoinPause = 0.8f;
 
-constexpr float kGemXs[] = {-520, -370, 370, 520};
-constexpr VALUE kGemColours[] = {
-    {1.0f, 0.35f, 0.45f, 0}, {0.35f, 1.0f, 0.55f, 0}, {0.4f, 0.6f, 1.0f, 0}, {1.0f, 0.85f, 0.3f, 0}};
+constexpr float kGemXs[] = {-520, -370, 370, 520};  // coloured as the first gems of the palette
+static_assert(sizeof(kGemXs) / sizeof(kGemXs[0]) <= kGemColourCount, "a colour for every gem");
 constexpr float kGemBob = 8;
 constexpr float kGemBobSpeed = 3.1f;
 
@@ -48,6 +48,8 @@ constexpr float kHeroSpeed = 170;  // world units a second
 constexpr float kHeroMargin = 80;  // off screen before it wraps round
 
 constexpr float kSparkEvery = 0.55f;
+constexpr float kSparkSpreadX = kLetterSpacing * 1.4f;  // over the letters, a little beyond
+constexpr float kSparkSpreadY = 80;
 constexpr std::uint32_t kSparkSeed = 4242u;
 
 // A touch or key in the very first moment is the one that ended the last round.
@@ -133,9 +135,8 @@ void TITLE_SCENE::stepSparks() {
         if (spark.sprite->enableRender && spark.sprite->isEndedAnimation()) spark.sprite->enableRender = false;
         if (t < spark.nextAt) continue;
         spark.nextAt += kSparkEvery * static_cast<float>(sparks.size());
-        // Somewhere over the letters.
-        spark.sprite->position.x = random.between(-kLetterSpacing * 1.4f, kLetterSpacing * 1.4f);
-        spark.sprite->position.y = kLetterY + random.between(-80, 80);
+        spark.sprite->position.x = random.between(-kSparkSpreadX, kSparkSpreadX);
+        spark.sprite->position.y = kLetterY + random.between(-kSparkSpreadY, kSparkSpreadY);
         spark.sprite->enableRender = true;
         spark.sprite->setAnimation("burst");
     }
