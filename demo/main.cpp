@@ -24,6 +24,13 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!zeq_desktop::parseDesktopOptions(argc, argv, options, exitCode)) return exitCode;
     // An installed or copied binary may have no build tree beside it; --assets then says where they are.
-    if (isDirectory(demo::builtAssetDirectory())) options.assetDirectories.push_back(demo::builtAssetDirectory());
+    const char* built = demo::builtAssetDirectory();
+    if (isDirectory(built)) {
+        options.assetDirectories.push_back(built);
+    } else if (options.assetDirectories.empty()) {
+        std::fprintf(stderr, "zeq-demo: no assets in %s (the build puts them there); name their folder with --assets DIR\n",
+                     built);
+        return 2;
+    }
     return zeq_desktop::runDesktop([] { return std::make_unique<demo::DEMO_GAME>(stdout); }, options);
 }
