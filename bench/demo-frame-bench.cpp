@@ -43,9 +43,12 @@ double percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-// Times each iteration of `frame` and reports the frames' median and 95th percentile.
+// Times each iteration of `frame` and reports the frames' median and 95th
+// percentile, labelled with the GL renderer that drew them.
 template <typename FRAME>
 void measureFrames(benchmark::State& state, FRAME frame) {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    state.SetLabel(renderer != nullptr ? renderer : "unknown renderer");
     std::vector<double> milliseconds;
     milliseconds.reserve(kFramesMeasured);
     for (auto _ : state) {
