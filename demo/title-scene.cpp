@@ -42,6 +42,7 @@ static_assert(sizeof(kGemXs) / sizeof(kGemXs[0]) <= kGemColourCount, "a colour f
 constexpr float kGemBob = 8;
 constexpr float kGemBobSpeed = 3.1f;
 
+constexpr float kHeroStartX = 0;
 constexpr float kHeroY = -195;
 constexpr float kHeroScale = 1.2f;
 constexpr float kHeroSpeed = 170;  // world units a second
@@ -78,7 +79,7 @@ void TITLE_SCENE::build() {
         coins.back()->scale = zeq::VEC3(kCoinScale, kCoinScale, 1);
     }
     for (const float x : kGemXs) gems.push_back(makeSprite(this, asset::kGem, zeq::VEC3(x, kRowY, kFigureZ)));
-    hero = makeSprite(this, asset::kHero, zeq::VEC3(0, kHeroY, kFigureZ));
+    hero = makeSprite(this, asset::kHero, zeq::VEC3(kHeroStartX, kHeroY, kFigureZ));
     hero->scale = zeq::VEC3(kHeroScale, kHeroScale, 1);
     for (SPARK& spark : sparks) spark.sprite = makeSprite(this, asset::kSpark, zeq::VEC3(0, 0, kSparkZ));
 }
@@ -89,8 +90,10 @@ void TITLE_SCENE::reset() {
         sparks[i].nextAt = kSparkEvery * static_cast<float>(i);
         sparks[i].sprite->enableRender = false;
     }
-    for (std::size_t i = 0; i < coins.size(); ++i) play(*coins[i], kCoinAnimations[i]);
-    play(*hero, "walk");
+    // Every start plays from the beginning, as the first one did.
+    for (std::size_t i = 0; i < coins.size(); ++i) coins[i]->setAnimation(kCoinAnimations[i]);
+    hero->position.x = kHeroStartX;
+    hero->setAnimation("walk");
     onceCoinEndedAt = -1;
 }
 
