@@ -28,10 +28,11 @@ EGLDisplay asDisplay(void* handle) { return static_cast<EGLDisplay>(handle); }
 
 void keepContextsAtGles2() { setenv(kGlesVersionVariable, kGlesVersion, /*overwrite=*/0); }
 
-HEADLESS_GL::~HEADLESS_GL() {
-    destroy();
-    if (display != nullptr) eglTerminate(asDisplay(display));
-}
+// The display is left initialised. Mesa hands every caller in the process
+// the same surfaceless display, so eglTerminate would also end the contexts
+// of any other user of it (a second HEADLESS_GL, a test's own context); and
+// Mesa's driver, unloaded by it, leaks what it held.
+HEADLESS_GL::~HEADLESS_GL() { destroy(); }
 
 bool HEADLESS_GL::fail(const char* call) {
     char text[160];

@@ -87,6 +87,7 @@ TEST(DesktopOptionsTest, HelpListsTheOptionsOnStandardOutputAndAsksForStatus0) {
 }
 
 struct BAD_LINE {
+    const char* name;
     std::vector<std::string> words;
     std::string named;  // the argument the message must name
 };
@@ -111,16 +112,26 @@ TEST_P(BadCommandLineTest, IsRefusedWithStatus2AndOneLineNamingTheArgument) {
 
 INSTANTIATE_TEST_SUITE_P(
     DesktopOptions, BadCommandLineTest,
-    ::testing::Values(BAD_LINE{{"--bogus"}, "--bogus"}, BAD_LINE{{"stray"}, "stray"},
-                      BAD_LINE{{"--headless", "--window"}, "--window"}, BAD_LINE{{"--size"}, "--size"},
-                      BAD_LINE{{"--size", "640"}, "--size"}, BAD_LINE{{"--size", "0x480"}, "--size"},
-                      BAD_LINE{{"--size", "-64x48"}, "--size"}, BAD_LINE{{"--size", "64x48x2"}, "--size"},
-                      BAD_LINE{{"--size", "100000x100000"}, "--size"}, BAD_LINE{{"--size", "16385x16"}, "--size"},
-                      BAD_LINE{{"--frames", "-1"}, "--frames"}, BAD_LINE{{"--frames", "ten"}, "--frames"},
-                      BAD_LINE{{"--every", "-2"}, "--every"}, BAD_LINE{{"--every", "0"}, "--every"},
-                      BAD_LINE{{"--fixed-fps", "19"}, "--fixed-fps"}, BAD_LINE{{"--fixed-fps", "301"}, "--fixed-fps"},
-                      BAD_LINE{{"--fixed-fps", "59.94"}, "--fixed-fps"},
-                      BAD_LINE{{"--assets", "/no/such/folder"}, "--assets"},
-                      BAD_LINE{{"--lose-context-at", "0"}, "--lose-context-at"}));
+    ::testing::Values(
+        BAD_LINE{"unknownOption", {"--bogus"}, "--bogus"},
+        BAD_LINE{"strayWord", {"stray"}, "stray"},
+        BAD_LINE{"headlessAndWindow", {"--headless", "--window"}, "--window"},
+        BAD_LINE{"sizeWithoutValue", {"--size"}, "--size"},
+        BAD_LINE{"sizeWithoutHeight", {"--size", "640"}, "--size"},
+        BAD_LINE{"sizeZeroWidth", {"--size", "0x480"}, "--size"},
+        BAD_LINE{"sizeNegative", {"--size", "-64x48"}, "--size"},
+        BAD_LINE{"sizeThreeParts", {"--size", "64x48x2"}, "--size"},
+        BAD_LINE{"sizeAbsurd", {"--size", "100000x100000"}, "--size"},
+        BAD_LINE{"sizeJustOverTheCap", {"--size", "16385x16"}, "--size"},
+        BAD_LINE{"framesNegative", {"--frames", "-1"}, "--frames"},
+        BAD_LINE{"framesNotANumber", {"--frames", "ten"}, "--frames"},
+        BAD_LINE{"everyNegative", {"--every", "-2"}, "--every"},
+        BAD_LINE{"everyZero", {"--every", "0"}, "--every"},
+        BAD_LINE{"fpsBelowTheEngine", {"--fixed-fps", "19"}, "--fixed-fps"},
+        BAD_LINE{"fpsAboveTheEngine", {"--fixed-fps", "301"}, "--fixed-fps"},
+        BAD_LINE{"fpsNotWhole", {"--fixed-fps", "59.94"}, "--fixed-fps"},
+        BAD_LINE{"missingAssetFolder", {"--assets", "/no/such/folder"}, "--assets"},
+        BAD_LINE{"loseContextAtZero", {"--lose-context-at", "0"}, "--lose-context-at"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

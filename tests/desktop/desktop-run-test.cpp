@@ -4,7 +4,6 @@
 // ending itself, the default writable folder, options refused at run time,
 // and the game always destroyed while a GL context is current.
 #include <gtest/gtest.h>
-#include <lodepng.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,127 +12,44 @@
 #include <string>
 #include <vector>
 
-#include "host-run.h"
-#include "support/temp-dir.h"
-#include "test-game.h"
+#include "run-fixture.h"
 
 namespace {
 
-using desktop_test::GAME_RECORD;
 using desktop_test::GAME_SCRIPT;
 using desktop_test::HOST_RUN;
+using desktop_test::isColour;
 using desktop_test::kGameName;
 using desktop_test::linesOf;
 using zeq_desktop::DESKTOP_OPTIONS;
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-constexpr int kTolerance = 2;
+constexpr unsigned kWidth = 96;
+constexpr unsigned kHeight = 64;
 
-// One folder for the whole process: the engine fixes the path of its
-// inflated-asset file the first time it needs it, so the writable folder a
-// first run used must outlive every later run.
-const test_support::TEMP_DIR& processFolder() {
-    static const test_support::TEMP_DIR folder;
-    return folder;
-}
-
-struct PIXEL {
-    unsigned char r, g, b, a;
-};
-
-std::ostream& operator<<(std::ostream& out, const PIXEL& p) {
-    return out << '(' << int(p.r) << ',' << int(p.g) << ',' << int(p.b) << ',' << int(p.a) << ')';
-}
-
-::testing::AssertionResult isColour(const PIXEL& p, unsigned rgb) {
-    const int expected[] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF), 255};
-    const int actual[] = {p.r, p.g, p.b, p.a};
-    for (int i = 0; i < 4; ++i)
-        if (std::abs(expected[i] - actual[i]) > kTolerance)
-            return ::testing::AssertionFailure() << p << " is not #" << std::hex << rgb;
-    return ::testing::AssertionSuccess();
-}
-
-// A capture file as the test reads it: size checked, pixels top row first.
-struct CAPTURE {
-    unsigned width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    PIXEL at(unsigned x, unsigned y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-    }
-    PIXEL centre() const { return at(width / 2, height / 2); }
-    PIXEL corner() const { return at(1, 1); }
-};
-
-CAPTURE readCapture(const std::string& path) {
-    CAPTURE capture;
-    const unsigned status = lodepng::decode(capture.rgba, capture.width, capture.height, path);
-    EXPECT_EQ(0u, status) << path << ": " << lodepng_error_text(status);
-    EXPECT_EQ(static_cast<unsigned>(kWidth), capture.width);
-    EXPECT_EQ(static_cast<unsigned>(kHeight), capture.height);
-    if (capture.rgba.size() != static_cast<size_t>(kWidth) * kHeight * 4) capture.rgba.assign(kWidth * kHeight * 4, 0);
-    return capture;
-}
-
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class DesktopRunTest : public ::testing::Test {
+class DesktopRunTest : public desktop_test::HOST_RUN_TEST {
 protected:
-    static void SetUpTestSuite() {
-        // Mesa's shader cache thread and llvmpipe's workers outlive the
-        // context, where LeakSanitizer's scan of them crashes; these runs
-        // compile afresh on the calling thread.
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        setenv("LP_NUM_THREADS", "0", 0);
-        std::filesystem::create_directories(assets());
-        std::string error;
-        ASSERT_TRUE(desktop_test::writeSquareAsset(assets(), error)) << error;
-    }
-    static std::string assets() { return processFolder().file("assets"); }
-    static std::string writable() { return processFolder().file("writable"); }
-
-    // The test game headless at the test size, with the given extra words.
-    HOST_RUN run(const std::vector<std::string>& extra, GAME_SCRIPT script = {}, bool withWritable = true) {
-        std::vector<std::string> words = {"--headless", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
-                                          "--assets", assets()};
-        if (withWritable) words.insert(words.end(), {"--writable", writable()});
+    // The test game headless at the test size.
+    HOST_RUN run(const std::vector<std::string>& extra, const GAME_SCRIPT& script = {}, bool withWritable = true) {
+        std::vector<std::string> words = {"--headless", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)};
         words.insert(words.end(), extra.begin(), extra.end());
-        DESKTOP_OPTIONS options;
-        options.gameName = kGameName;
-        const zeq_desktop::GAME_FACTORY factory = desktop_test::testGameFactory(record, script);
-        return desktop_test::runHost(words, options, &factory);
+        return runGame(words, script, withWritable);
     }
-    std::string captureFile(int frame) const {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06d.png", frame);
-        return shots + "/" + name;
-    }
-
-    test_support::TEMP_DIR scratch;
-    const std::string shots = scratch.file("shots/deeper");  // made by the host, parents too
-    GAME_RECORD record;
+    desktop_test::CAPTURE capture(int frame) const { return desktop_test::readCapture(captureFile(frame), kWidth, kHeight); }
 };
 
 TEST_F(DesktopRunTest, RunsItsFramesCapturesEveryKthAndReportsTheFigures) {
     const HOST_RUN result = run({"--frames", "7", "--capture", shots, "--every", "3"});
     ASSERT_EQ(0, result.status) << result.err;
     EXPECT_EQ(7, record.framesRun);
-    EXPECT_EQ((std::vector<std::string>{"frame-000003.png", "frame-000006.png"}), filesIn(shots));
+    EXPECT_EQ((std::vector<std::string>{"frame-000003.png", "frame-000006.png"}), desktop_test::filesIn(shots));
     for (int frame : {3, 6}) {
-        const CAPTURE capture = readCapture(captureFile(frame));
-        EXPECT_TRUE(isColour(capture.centre(), desktop_test::kSquareRgb)) << "frame " << frame;
-        EXPECT_TRUE(isColour(capture.corner(), desktop_test::kClearRgb)) << "frame " << frame;
-        // Top row first: the square is centred, so look just above and below its edges.
-        const unsigned above = kHeight / 2 - desktop_test::kSquareHalf - 2;
-        EXPECT_TRUE(isColour(capture.at(kWidth / 2, above), desktop_test::kClearRgb));
-        EXPECT_TRUE(isColour(capture.at(kWidth / 2, above + 4), desktop_test::kSquareRgb));
+        const desktop_test::CAPTURE shot = capture(frame);
+        EXPECT_TRUE(isColour(shot.centre(), desktop_test::kSquareRgb)) << "frame " << frame;
+        EXPECT_TRUE(isColour(shot.corner(), desktop_test::kClearRgb)) << "frame " << frame;
+        // The square is centred: just outside its top edge is cleared, just inside is red.
+        const unsigned above = kHeight / 2 - static_cast<unsigned>(desktop_test::kSquareHalf) - 2;
+        EXPECT_TRUE(isColour(shot.at(kWidth / 2, above), desktop_test::kClearRgb));
+        EXPECT_TRUE(isColour(shot.at(kWidth / 2, above + 4), desktop_test::kSquareRgb));
     }
     const std::vector<std::string> lines = linesOf(result.out);
     ASSERT_EQ(2u, lines.size()) << result.out;
@@ -176,7 +92,11 @@ TEST_P(FixedFpsTest, EveryFrameGetsExactlyOneOverF) {
 
 INSTANTIATE_TEST_SUITE_P(DesktopRun, FixedFpsTest,
                          ::testing::Values(FIXED_FPS_CASE{25, 0}, FIXED_FPS_CASE{20, 0}, FIXED_FPS_CASE{300, 0},
-                                           FIXED_FPS_CASE{30, 3}));
+                                           FIXED_FPS_CASE{30, 3}),
+                         [](const auto& info) {
+                             return "fps" + std::to_string(info.param.fps) +
+                                    (info.param.stallAtFrame ? "WithAStall" : "");
+                         });
 
 TEST_F(DesktopRunTest, LosingTheContextStopsRestoresFrameByFrameAndThenDrawsAgain) {
     const int lossFrame = 4;
@@ -200,17 +120,17 @@ TEST_F(DesktopRunTest, LosingTheContextStopsRestoresFrameByFrameAndThenDrawsAgai
     ASSERT_FALSE(record.restorePercents.empty());
     EXPECT_EQ(0, record.restorePercents.front());
     EXPECT_EQ(100, record.restorePercents.back());
-    EXPECT_TRUE(isColour(readCapture(captureFile(lossFrame - 1)).centre(), desktop_test::kSquareRgb));
+    EXPECT_TRUE(isColour(capture(lossFrame - 1).centre(), desktop_test::kSquareRgb));
     // The first restore call only sets GL up again; each later one clears
     // the screen to show the progress on.
-    EXPECT_FALSE(isColour(readCapture(captureFile(lossFrame)).centre(), desktop_test::kSquareRgb));
+    EXPECT_FALSE(isColour(capture(lossFrame).centre(), desktop_test::kSquareRgb));
     for (int frame = lossFrame + 1; frame < lossFrame + restoreFrames; ++frame)
-        EXPECT_TRUE(isColour(readCapture(captureFile(frame)).centre(), desktop_test::kClearRgb))
+        EXPECT_TRUE(isColour(capture(frame).centre(), desktop_test::kClearRgb))
             << "restore frame " << frame << " shows the cleared screen";
     for (int frame = lossFrame + restoreFrames; frame <= frames; ++frame)
-        EXPECT_TRUE(isColour(readCapture(captureFile(frame)).centre(), desktop_test::kSquareRgb))
+        EXPECT_TRUE(isColour(capture(frame).centre(), desktop_test::kSquareRgb))
             << "frame " << frame << " after the restore draws the square again";
-    EXPECT_EQ(static_cast<size_t>(frames), filesIn(shots).size());
+    EXPECT_EQ(static_cast<size_t>(frames), desktop_test::filesIn(shots).size());
     EXPECT_TRUE(record.destroyedWithContext);
 }
 
@@ -238,7 +158,7 @@ class DefaultWritableTest : public DesktopRunTest, public ::testing::WithParamIn
 
 TEST_P(DefaultWritableTest, IsTheGamesFolderUnderTheUsersDataFolderMadeWithItsParents) {
     const WRITABLE_CASE& c = GetParam();
-    const std::string root = processFolder().path();
+    const std::string root = processRoot();
     const std::string dataHome = c.dataHomeIsAbsolute ? root + "/" + c.dataHome : c.dataHome;
     const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);

@@ -1,8 +1,11 @@
 #include "test-game.h"
 
-#include <EGL/egl.h>
+#include <GLES2/gl2.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "asset-writer/asset-writer.h"
@@ -36,17 +39,36 @@ public:
     void loopScene() override { frame(); }
     void onEnterScene() override {}
     void onRestore(int percent) override { record.restorePercents.push_back(percent); }
+    void onTouchDown(int key, float x, float y) override { note("down", key, x, y); }
+    void onTouchUp(int key, float x, float y) override { note("up", key, x, y); }
+    void onTouchMove(int key, float x, float y) override { note("move", key, x, y); }
+    void onDoubleClick(float x, float y, int key) override {
+        record.input.push_back("double " + whole(x) + " " + whole(y) + " " + std::to_string(key));
+    }
+    void onTouchZoom(float zoom) override { record.input.push_back("zoom " + whole(zoom)); }
+    void onKeyDown(int key) override { record.input.push_back("keyDown " + std::to_string(key)); }
+    void onKeyUp(int key) override { record.input.push_back("keyUp " + std::to_string(key)); }
 
 private:
     GAME_RECORD& record;
     GAME_SCRIPT script;
     std::unique_ptr<zeq::SPRITE> square;
 
+    static std::string whole(float value) { return std::to_string(static_cast<int>(std::lround(value))); }
+    void note(const char* what, int key, float x, float y) {
+        record.input.push_back(std::string(what) + " " + std::to_string(key) + " " + whole(x) + " " + whole(y));
+    }
+
     void frame() {
         record.deltas.push_back(device->delta);
+        record.surfaceWidth = static_cast<int>(device->backBufferWidth);
+        record.surfaceHeight = static_cast<int>(device->backBufferHeight);
         const int number = ++record.framesRun;
         if (number == script.stallAtFrame) std::this_thread::sleep_for(kStall);
         if (number == script.endAtFrame) endScene = true;
+        const auto command = script.commandAtFrame.find(number);
+        if (command != script.commandAtFrame.end() && std::system(command->second.c_str()) != 0)
+            record.failedCommands.push_back(command->second);
     }
 };
 
@@ -58,7 +80,9 @@ public:
     }
     ~TEST_GAME() override {
         record.destroyed = true;
-        record.destroyedWithContext = eglGetCurrentContext() != EGL_NO_CONTEXT;
+        // Without a current context GL answers nothing, whichever API (EGL
+        // or GLX) made the context.
+        record.destroyedWithContext = glGetString(GL_VERSION) != nullptr;
     }
     bool existScene(int idScene) override { return idScene == scene.getIdScene(); }
 

@@ -2,10 +2,12 @@
 // draws one red square sprite (an asset file written with the asset writer)
 // at the centre of the 2D world, and records what the host did to it: the
 // frame delta of every frame it ran, its restore progress, the writable
-// directory it saw, and whether the game was destroyed with a GL context
-// current. It can also end itself or stall one frame.
+// directory it saw, the input it was given, the surface size, and whether
+// the game was destroyed with a GL context current. It can also end itself,
+// stall one frame, or run a command (xdotool, in the window tests) in a frame.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ bool writeSquareAsset(const std::string& folder, std::string& error);
 struct GAME_SCRIPT {
     int endAtFrame = 0;    // the scene asks to end in its frame N (0: never)
     int stallAtFrame = 0;  // the scene sleeps past the engine's stall limit in its frame N
+    std::map<int, std::string> commandAtFrame;  // shell commands, run to their end in that frame
 };
 
 struct GAME_RECORD {
@@ -34,6 +37,9 @@ struct GAME_RECORD {
     std::vector<float> deltas;        // the device's delta in each of them
     std::vector<int> restorePercents;
     std::string writableDirectory;    // the Java bridge's, when the scene started
+    std::vector<std::string> input;   // "down 0 X Y", "up", "move", "double X Y 0", "zoom N", "keyDown K", "keyUp K"
+    std::vector<std::string> failedCommands;
+    int surfaceWidth = 0, surfaceHeight = 0;  // the back buffer in the last frame
     bool destroyed = false;
     bool destroyedWithContext = false;
 };

@@ -21,8 +21,8 @@ public:
     HEADLESS_GL(const HEADLESS_GL&) = delete;
     HEADLESS_GL& operator=(const HEADLESS_GL&) = delete;
 
-    // Opens the display (once) and makes a context and surface of this
-    // size current. False with error() saying what EGL refused.
+    // Opens the display (once; it stays open for the process) and makes a
+    // context and surface of this size current. False with error() saying what EGL refused.
     bool create(int width, int height);
     // Context and surface go; every GL name made in them is invalid.
     void destroy();
