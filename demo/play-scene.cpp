@@ -48,6 +48,7 @@ constexpr float kGemAreaTop = 230;
 constexpr float kGemClearOfHero = 190;
 constexpr float kGemClearOfGem = 120;
 constexpr int kPlacingTries = 12;
+const zeq::VEC2 kNowhere{1e6f, 1e6f};  // far from every place a gem can have
 constexpr float kGemBob = 6;
 constexpr float kGemBobSpeed = 3;
 // Collisions and taps use a rectangle a little inside the picture's edge.
@@ -126,11 +127,14 @@ void PLAY_SCENE::reset() {
     dragging = false;
     idleSeconds = 0;
     hero->position = kHeroStart;
-    play(*hero, "idle");
+    // Every round plays from the beginning, as the first one did.
+    hero->setAnimation("idle");
+    // Last round's places must not push this round's gems about.
+    for (GEM& gem : gems) gem.home = kNowhere;
     for (GEM& gem : gems) {
         gem.taken = false;
         placeGem(gem);
-        play(*gem.sprite, "idle");
+        gem.sprite->setAnimation("idle");
     }
     for (auto& spark : sparks) spark->enableRender = false;
     hint->enableRender = true;
