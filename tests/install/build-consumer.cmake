@@ -1,20 +1,17 @@
 # Runs as `cmake -P`: install, then configure, build and run the consumer.
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
-    endif()
-    set(last_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run-step.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-# Every installed header must be reachable from the umbrella header.
+# Every installed header of the engine must be reachable from the umbrella
+# header. The desktop host's headers belong to a library of their own, which
+# a phone build never has, so the umbrella leaves them out.
 set(include_root ${prefix}/include/core_zeq)
 file(READ ${include_root}/core_zeq/core_zeq.h umbrella)
 file(GLOB_RECURSE headers RELATIVE ${include_root} ${include_root}/*.h)
+list(FILTER headers EXCLUDE REGEX "^core_zeq/desktop/")
 foreach(header ${headers})
     if(NOT header STREQUAL "core_zeq/core_zeq.h" AND NOT umbrella MATCHES "#include <${header}>")
         message(FATAL_ERROR "core_zeq/core_zeq.h does not include ${header}")
