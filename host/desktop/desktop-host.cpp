@@ -45,14 +45,14 @@ int complain(const DESKTOP_OPTIONS& options, int status, const std::string& text
 std::string checkOptions(const DESKTOP_OPTIONS& options) {
     if (options.gameName.empty()) return "the game has no name (it names the writable folder)";
     std::string problem = checkSurfaceSize(options.width, options.height);
-    if (!problem.empty()) return "--size " + problem;
-    if (options.frames < -1) return "--frames " + std::to_string(options.frames) + ": must be 0 or more";
-    if (options.captureEvery < 1) return "--every " + std::to_string(options.captureEvery) + ": must be 1 or more";
-    if (options.fixedFps != 0 && !(problem = checkFixedFps(options.fixedFps)).empty()) return "--fixed-fps " + problem;
+    if (!problem.empty()) return "--size: " + problem;
+    if (options.frames < -1) return "--frames: " + std::to_string(options.frames) + ": must be 0 or more";
+    if (options.captureEvery < 1) return "--every: " + std::to_string(options.captureEvery) + ": must be 1 or more";
+    if (options.fixedFps != 0 && !(problem = checkFixedFps(options.fixedFps)).empty()) return "--fixed-fps: " + problem;
     if (options.loseContextAt < 0)
-        return "--lose-context-at " + std::to_string(options.loseContextAt) + ": must be 1 or more";
+        return "--lose-context-at: " + std::to_string(options.loseContextAt) + ": must be 0 (never) or more";
     for (const std::string& folder : options.assetDirectories)
-        if (!(problem = checkAssetDirectory(folder)).empty()) return "--assets " + problem;
+        if (!(problem = checkAssetDirectory(folder)).empty()) return "--assets: " + problem;
     return {};
 }
 
@@ -98,9 +98,9 @@ int runDesktop(const GAME_FACTORY& makeGame, const DESKTOP_OPTIONS& options) {
     const std::string writable =
         options.writableDirectory.empty() ? defaultWritableDirectory(options.gameName) : options.writableDirectory;
     if (!prepareEngine(writable, options.assetDirectories, problem))
-        return complain(options, kExitBadOptions, "--writable " + problem);
+        return complain(options, kExitBadOptions, "--writable: " + problem);
     FRAME_CAPTURE capture(options.captureDirectory, options.captureEvery);
-    if (!capture.prepare(problem)) return complain(options, kExitBadOptions, "--capture " + problem);
+    if (!capture.prepare(problem)) return complain(options, kExitBadOptions, "--capture: " + problem);
 
     bool isWindow = false;
     std::unique_ptr<SURFACE> surface = makeSurface(options, isWindow, problem);

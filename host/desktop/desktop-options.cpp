@@ -18,6 +18,7 @@ constexpr int kUsageError = 2;
 constexpr long kMaxCount = 2147483647;
 
 // A CLI11 check from one of ours: CLI11 puts the option's name in front.
+// Checks carry no description; the options' type names say what is asked.
 CLI::Validator wholeNumberCheck(long min, long max) {
     return CLI::Validator(
         [min, max](std::string& text) {
@@ -25,7 +26,7 @@ CLI::Validator wholeNumberCheck(long min, long max) {
             std::string error;
             return parseWholeNumber(text, min, max, ignored, error) ? std::string() : error;
         },
-        "INT");
+        "");
 }
 
 CLI::Validator sizeCheck() {
@@ -35,7 +36,7 @@ CLI::Validator sizeCheck() {
             std::string error;
             return parseSurfaceSize(text, w, h, error) ? std::string() : error;
         },
-        "WxH");
+        "");
 }
 
 CLI::Validator fixedFpsCheck() {
@@ -48,11 +49,11 @@ CLI::Validator fixedFpsCheck() {
             return parseWholeNumber(text, kMinFixedFps, kMaxFixedFps, fps, ignored) ? std::string()
                                                                                      : text + ": " + fixedFpsRule();
         },
-        "F");
+        "");
 }
 
 CLI::Validator folderCheck() {
-    return CLI::Validator([](std::string& text) { return checkAssetDirectory(text); }, "DIR");
+    return CLI::Validator([](std::string& text) { return checkAssetDirectory(text); }, "");
 }
 
 // CLI11's messages may span lines; ours are one.
@@ -78,22 +79,29 @@ bool parseDesktopOptions(int argc, char** argv, DESKTOP_OPTIONS& options, int& e
     CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Draw off-screen (Mesa's surfaceless EGL)");
     CLI::Option* windowFlag = app.add_flag("--window", window, "Draw in an SDL2 window");
     headlessFlag->excludes(windowFlag);
-    app.add_option("--size", size, "Surface size in pixels (default 1280x720)")->check(sizeCheck());
+    app.add_option("--size", size, "Surface size in pixels (default 1280x720)")->type_name("WxH")->check(sizeCheck());
     CLI::Option* framesOption = app.add_option("--frames", frames, "Frames to run, 0 for no limit (default: "
                                                                    "600 headless, no limit in a window)")
+                                    ->type_name("N")
                                     ->check(wholeNumberCheck(0, kMaxCount));
-    app.add_option("--capture", options.captureDirectory, "Write frames as DIR/frame-NNNNNN.png");
+    app.add_option("--capture", options.captureDirectory, "Write frames as DIR/frame-NNNNNN.png")->type_name("DIR");
     CLI::Option* everyOption =
-        app.add_option("--every", every, "Capture every K-th frame (default 1)")->check(wholeNumberCheck(1, kMaxCount));
+        app.add_option("--every", every, "Capture every K-th frame (default 1)")
+            ->type_name("K")
+            ->check(wholeNumberCheck(1, kMaxCount));
     CLI::Option* fpsOption =
         app.add_option("--fixed-fps", fixedFps, "Every frame lasts exactly 1/F s of game time (20 to 300)")
+            ->type_name("F")
             ->check(fixedFpsCheck());
     std::vector<std::string> assetDirectories;
     app.add_option("--assets", assetDirectories, "Add a folder to the search list (repeatable)")
+        ->type_name("DIR")
         ->check(folderCheck());
-    app.add_option("--writable", options.writableDirectory, "Writable folder (default: per-user data folder)");
+    app.add_option("--writable", options.writableDirectory, "Writable folder (default: per-user data folder)")
+        ->type_name("DIR");
     CLI::Option* loseOption =
         app.add_option("--lose-context-at", loseContextAt, "Lose and restore the GL context at frame N")
+            ->type_name("N")
             ->check(wholeNumberCheck(1, kMaxCount));
 
     try {

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "gles-version.h"
@@ -21,16 +22,47 @@ constexpr const char* kGlesVersionPrefix = "OpenGL ES";
 
 std::string sdlError(const char* call) { return std::string(call) + ": " + SDL_GetError(); }
 
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != 0;
+}
+
+// SDL tries every video driver it has, ending with ones that draw nowhere
+// ("offscreen", "dummy"); a window nobody can see is no window, and headless
+// mode does that job. Asking only for the display the environment names also
+// keeps other drivers' probes from printing their own complaints.
+bool chooseVideoDriver(std::string& error) {
+    const bool x11 = isSet("DISPLAY");
+    const bool wayland = isSet("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    // A driver the user named wins.
+    if (!isSet("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    return true;
+}
+
+bool drawsNowhere(const char* driver) {
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<WINDOW_SURFACE> WINDOW_SURFACE::open(const std::string& title, int width, int height,
                                                      bool escapeQuits, std::string& error) {
     std::unique_ptr<WINDOW_SURFACE> surface(new WINDOW_SURFACE(escapeQuits));
+    if (!chooseVideoDriver(error)) return nullptr;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = sdlError("SDL_Init(video)");
         return nullptr;
     }
     surface->sdlStarted = true;
+    if (drawsNowhere(SDL_GetCurrentVideoDriver())) {
+        error = std::string("the display cannot be opened: SDL has only its \"") +
+                (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "\" video driver";
+        return nullptr;
+    }
     // Controllers are a bonus: a machine without a joystick subsystem still
     // gets its window.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);

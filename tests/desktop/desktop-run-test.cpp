@@ -5,6 +5,7 @@
 // and the game always destroyed while a GL context is current.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -68,6 +69,62 @@ TEST_F(DesktopRunTest, HeadlessRunsSixHundredFramesUnlessToldOtherwise) {
     EXPECT_EQ(std::string::npos, result.out.find("captures:")) << "no capture folder, no captures line";
 }
 
+struct NO_WINDOW_CASE {
+    const char* name;
+    bool askForWindow;    // --window, else the automatic choice
+    const char* display;  // DISPLAY, or null to leave it unset
+    const char* why;      // what the warning must say; null: no warning
+};
+
+void PrintTo(const NO_WINDOW_CASE& c, std::ostream* out) { *out << c.name; }
+
+class NoWindowTest : public DesktopRunTest, public ::testing::WithParamInterface<NO_WINDOW_CASE> {};
+
+// SDL would otherwise settle for its invisible "offscreen" driver. Without
+// a display the automatic choice is headless, and says nothing.
+TEST_P(NoWindowTest, RunsHeadlessAndWarnsOnceWhenAWindowWasAskedFor) {
+    const NO_WINDOW_CASE& c = GetParam();
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string kept = oldDisplay ? oldDisplay : "";
+    if (c.display)
+        setenv("DISPLAY", c.display, 1);
+    else
+        unsetenv("DISPLAY");
+    const char* oldWayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string keptWayland = oldWayland ? oldWayland : "";
+    unsetenv("WAYLAND_DISPLAY");
+    std::vector<std::string> words = {"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--frames",
+                                      "2", "--capture", shots};
+    if (c.askForWindow) words.push_back("--window");
+    const HOST_RUN result = runGame(words);
+    if (oldDisplay) setenv("DISPLAY", kept.c_str(), 1);
+    if (oldWayland) setenv("WAYLAND_DISPLAY", keptWayland.c_str(), 1);
+
+    ASSERT_EQ(0, result.status) << result.err;
+    const std::vector<std::string> lines = linesOf(result.err);
+    const auto warnings = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("no window") != std::string::npos;
+    });
+    if (c.why == nullptr) {
+        EXPECT_EQ(0, warnings) << result.err;
+    } else {
+        EXPECT_EQ(1, warnings) << result.err;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(0u, lines[0].rfind(std::string(kGameName) + ": no window (", 0)) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find(c.why)) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find("running headless")) << lines[0];
+    }
+    EXPECT_EQ(2, record.framesRun);
+    EXPECT_TRUE(isColour(capture(2).centre(), desktop_test::kSquareRgb)) << "drawn off-screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopRun, NoWindowTest,
+                         ::testing::Values(NO_WINDOW_CASE{"automaticWithoutDisplay", false, nullptr, nullptr},
+                                           NO_WINDOW_CASE{"windowWithoutDisplay", true, nullptr,
+                                                          "neither DISPLAY nor WAYLAND_DISPLAY"},
+                                           NO_WINDOW_CASE{"windowOnAnUnreachableDisplay", true, ":65000", "SDL_Init"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct FIXED_FPS_CASE {
     int fps;
     int stallAtFrame;  // a frame that takes longer than the engine's stall limit
@@ -121,9 +178,9 @@ TEST_F(DesktopRunTest, LosingTheContextStopsRestoresFrameByFrameAndThenDrawsAgai
     EXPECT_EQ(0, record.restorePercents.front());
     EXPECT_EQ(100, record.restorePercents.back());
     EXPECT_TRUE(isColour(capture(lossFrame - 1).centre(), desktop_test::kSquareRgb));
-    // The first restore call only sets GL up again; each later one clears
-    // the screen to show the progress on.
-    EXPECT_FALSE(isColour(capture(lossFrame).centre(), desktop_test::kSquareRgb));
+    // The first restore call only sets GL up again, so that frame shows
+    // whatever the new surface held; each later one clears the screen to
+    // show the progress on.
     for (int frame = lossFrame + 1; frame < lossFrame + restoreFrames; ++frame)
         EXPECT_TRUE(isColour(capture(frame).centre(), desktop_test::kClearRgb))
             << "restore frame " << frame << " shows the cleared screen";

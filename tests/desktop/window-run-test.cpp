@@ -50,14 +50,16 @@ protected:
         else
             setenv("DISPLAY", oldDisplay.c_str(), 1);
     }
-    HOST_RUN run(const GAME_SCRIPT& script) {
+    // With DISPLAY set the automatic choice is a window too.
+    HOST_RUN run(const GAME_SCRIPT& script, bool askForWindow) {
         // SDL's D-Bus connection and Mesa's GLX driver, which SDL_Quit
         // unloads, keep blocks no call of the host can free; the headless
         // runs check the host's own frame code for leaks.
         const desktop_test::LEAKS_NOT_CHECKED thirdPartyLeaks;
-        const HOST_RUN result = runGame({"--window", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
-                                         "--frames", std::to_string(kFrameLimit), "--capture", shots},
-                                        script);
+        std::vector<std::string> words = {"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--frames",
+                                          std::to_string(kFrameLimit), "--capture", shots};
+        if (askForWindow) words.push_back("--window");
+        const HOST_RUN result = runGame(words, script);
         EXPECT_EQ(std::string::npos, result.err.find("running headless")) << result.err;
         EXPECT_TRUE(record.failedCommands.empty()) << record.failedCommands.front();
         EXPECT_LT(record.framesRun, kFrameLimit) << "Escape should have ended the run";
@@ -78,7 +80,7 @@ TEST_F(WindowRunTest, MouseAndKeysReachTheGameAsTouchesAndAndroidKeyCodes) {
     script.commandAtFrame[9] = onWindow("click 4 click 5");
     script.commandAtFrame[11] = onWindow("key --window %1 a Up F9");
     script.commandAtFrame[30] = onWindow("key --window %1 Escape");
-    const HOST_RUN result = run(script);
+    const HOST_RUN result = run(script, /*askForWindow=*/false);
     ASSERT_EQ(0, result.status) << result.err;
 
     const std::vector<std::string>& input = record.input;
@@ -104,7 +106,7 @@ TEST_F(WindowRunTest, HidingF9AndResizingLoseRestoreAndRedrawTheWindow) {
     script.commandAtFrame[20] = onWindow("key --window %1 F9");
     script.commandAtFrame[40] = onWindow("windowsize --sync %1 200 100");
     script.commandAtFrame[50] = onWindow("key --window %1 Escape");
-    const HOST_RUN result = run(script);
+    const HOST_RUN result = run(script, /*askForWindow=*/true);
     ASSERT_EQ(0, result.status) << result.err;
 
     const std::vector<std::string> lines = linesOf(result.out);
