@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run-fixture.h"
+#include "sanitizer-options.h"
 
 namespace {
 
@@ -96,7 +97,13 @@ TEST_P(NoWindowTest, RunsHeadlessAndWarnsOnceWhenAWindowWasAskedFor) {
     std::vector<std::string> words = {"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--frames",
                                       "2", "--capture", shots};
     if (c.askForWindow) words.push_back("--window");
-    const HOST_RUN result = runGame(words);
+    HOST_RUN result;
+    {
+        // SDL's D-Bus connection, opened while SDL looks for the display, is
+        // never freed; the other headless runs check the host itself.
+        const desktop_test::LEAKS_NOT_CHECKED sdlLeaks;
+        result = runGame(words);
+    }
     if (oldDisplay) setenv("DISPLAY", kept.c_str(), 1);
     if (oldWayland) setenv("WAYLAND_DISPLAY", keptWayland.c_str(), 1);
 
