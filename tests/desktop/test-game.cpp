@@ -48,6 +48,19 @@ public:
     void onTouchZoom(float zoom) override { record.input.push_back("zoom " + whole(zoom)); }
     void onKeyDown(int key) override { record.input.push_back("keyDown " + std::to_string(key)); }
     void onKeyUp(int key) override { record.input.push_back("keyUp " + std::to_string(key)); }
+    void onKeyDownJoystick(int player, int key) override {
+        record.input.push_back("joyDown " + std::to_string(player) + " " + std::to_string(key));
+    }
+    void onKeyUpJoystick(int player, int key) override {
+        record.input.push_back("joyUp " + std::to_string(player) + " " + std::to_string(key));
+    }
+    void onMoveJoystick(int player, float lx, float ly, float rx, float ry) override {
+        record.input.push_back("joyMove " + std::to_string(player) + " " + hundredths(lx) + " " + hundredths(ly) +
+                               " " + hundredths(rx) + " " + hundredths(ry));
+    }
+    void onInfoDeviceJoystick(int player, int number, const char* name, const char*) override {
+        record.input.push_back("joyInfo " + std::to_string(player) + " " + std::to_string(number) + " " + name);
+    }
 
 private:
     GAME_RECORD& record;
@@ -55,6 +68,7 @@ private:
     std::unique_ptr<zeq::SPRITE> square;
 
     static std::string whole(float value) { return std::to_string(static_cast<int>(std::lround(value))); }
+    static std::string hundredths(float value) { return whole(value * 100); }
     void note(const char* what, int key, float x, float y) {
         record.input.push_back(std::string(what) + " " + std::to_string(key) + " " + whole(x) + " " + whole(y));
     }
@@ -69,6 +83,8 @@ private:
         const auto command = script.commandAtFrame.find(number);
         if (command != script.commandAtFrame.end() && std::system(command->second.c_str()) != 0)
             record.failedCommands.push_back(command->second);
+        const auto action = script.actionAtFrame.find(number);
+        if (action != script.actionAtFrame.end()) action->second();
     }
 };
 

@@ -7,6 +7,7 @@
 // stall one frame, or run a command (xdotool, in the window tests) in a frame.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ struct GAME_SCRIPT {
     int endAtFrame = 0;    // the scene asks to end in its frame N (0: never)
     int stallAtFrame = 0;  // the scene sleeps past the engine's stall limit in its frame N
     std::map<int, std::string> commandAtFrame;  // shell commands, run to their end in that frame
+    std::map<int, std::function<void()>> actionAtFrame;  // run in that frame, after its command
 };
 
 struct GAME_RECORD {
@@ -37,7 +39,9 @@ struct GAME_RECORD {
     std::vector<float> deltas;        // the device's delta in each of them
     std::vector<int> restorePercents;
     std::string writableDirectory;    // the Java bridge's, when the scene started
-    std::vector<std::string> input;   // "down 0 X Y", "up", "move", "double X Y 0", "zoom N", "keyDown K", "keyUp K"
+    // "down 0 X Y", "up", "move", "double X Y 0", "zoom N", "keyDown K", "keyUp K", "joyDown P K", "joyUp P K",
+    // "joyMove P LX LY RX RY" (hundredths), "joyInfo P INDEX NAME"
+    std::vector<std::string> input;
     std::vector<std::string> failedCommands;
     int surfaceWidth = 0, surfaceHeight = 0;  // the back buffer in the last frame
     bool destroyed = false;

@@ -1,8 +1,9 @@
 // The desktop host's window on a private Xvfb server, used as a person
 // would: xdotool clicks, drags, double-clicks, scrolls and types into it,
-// hides and shows it, presses F9 and resizes it, all from inside the
-// game's own frames, and the test checks what reached the game and what the
+// hides and shows it, presses F9 and resizes it, and SDL's virtual joystick
+// plays a game controller, all from inside the game's own frames, and the test checks what reached the game and what the
 // window showed. A server that cannot start fails the test.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +99,45 @@ TEST_F(WindowRunTest, MouseAndKeysReachTheGameAsTouchesAndAndroidKeyCodes) {
         EXPECT_EQ(1u, count(input, key)) << key;
     EXPECT_EQ(0u, count(input, "keyDown 139")) << "F9 is the host's";
     EXPECT_NE(std::string::npos, result.out.find("desktop: context lost")) << "F9 loses the context";
+}
+
+// SDL's virtual joystick stands in for a game controller: the host opens it
+// as SDL reports it, and its buttons and sticks reach the game as player 0.
+TEST_F(WindowRunTest, AGameControllerIsAJoystickPlayerWithAndroidButtonCodes) {
+    SDL_Joystick* pad = nullptr;
+    int padIndex = -1;
+    GAME_SCRIPT script;
+    script.actionAtFrame[3] = [&] {
+        padIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                             SDL_CONTROLLER_BUTTON_MAX, 0);
+        pad = padIndex >= 0 ? SDL_JoystickOpen(padIndex) : nullptr;
+    };
+    script.actionAtFrame[5] = [&] {
+        if (pad == nullptr) return;
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX);
+    };
+    script.actionAtFrame[7] = [&] {
+        if (pad != nullptr) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    };
+    script.actionAtFrame[9] = [&] {
+        if (pad != nullptr) SDL_JoystickClose(pad);
+        SDL_JoystickDetachVirtual(padIndex);
+    };
+    script.commandAtFrame[12] = onWindow("key --window %1 Escape");
+    const HOST_RUN result = run(script, /*askForWindow=*/true);
+    ASSERT_EQ(0, result.status) << result.err;
+    ASSERT_GE(padIndex, 0) << "SDL made no virtual joystick";
+
+    const std::vector<std::string>& input = record.input;
+    const auto info = std::find_if(input.begin(), input.end(), [](const std::string& line) {
+        return line.rfind("joyInfo 0 ", 0) == 0;
+    });
+    ASSERT_NE(input.end(), info) << "the connection is announced";
+    EXPECT_EQ(0u, info->rfind("joyInfo 0 " + std::to_string(padIndex) + " ", 0)) << *info;
+    EXPECT_EQ(1u, count(input, "joyDown 0 96")) << "button A";
+    EXPECT_EQ(1u, count(input, "joyUp 0 96"));
+    EXPECT_EQ(1u, count(input, "joyMove 0 100 0 0 0")) << "left stick fully right";
 }
 
 TEST_F(WindowRunTest, HidingF9AndResizingLoseRestoreAndRedrawTheWindow) {
