@@ -6,7 +6,6 @@
 #include "core_zeq/desktop/desktop-host.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -27,14 +26,6 @@ constexpr int kExitCannotRun = 1;
 constexpr int kExitBadOptions = 2;
 constexpr int kHeadlessDefaultFrames = 600;
 constexpr int kWindowDefaultFrames = 0;  // until closed
-
-bool hasDisplay() {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != 0) return true;
-    }
-    return false;
-}
 
 int complain(const DESKTOP_OPTIONS& options, int status, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", options.gameName.c_str(), text.c_str());
@@ -60,7 +51,7 @@ std::string checkOptions(const DESKTOP_OPTIONS& options) {
 // fails, with one line saying why.
 std::unique_ptr<SURFACE> makeSurface(const DESKTOP_OPTIONS& options, bool& isWindow, std::string& error) {
     const bool wantWindow = options.surface == SURFACE_KIND::window ||
-                            (options.surface == SURFACE_KIND::automatic && hasDisplay());
+                            (options.surface == SURFACE_KIND::automatic && environmentNamesDisplay());
     isWindow = false;
     if (wantWindow) {
         std::string why;

@@ -39,7 +39,8 @@ bool chooseVideoDriver(std::string& error) {
         return false;
     }
     // A driver the user named wins.
-    if (!isSet("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    if (!isSet("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     return true;
 }
 
@@ -48,6 +49,8 @@ bool drawsNowhere(const char* driver) {
 }
 
 }  // namespace
+
+bool environmentNamesDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
 
 std::unique_ptr<WINDOW_SURFACE> WINDOW_SURFACE::open(const std::string& title, int width, int height,
                                                      bool escapeQuits, std::string& error) {

@@ -14,6 +14,9 @@
 
 namespace zeq_desktop {
 
+// DISPLAY or WAYLAND_DISPLAY names a display to open a window on.
+bool environmentNamesDisplay();
+
 class WINDOW_SURFACE : public SURFACE {
 public:
     // Opens SDL, the window and its first context (current); null with

@@ -32,11 +32,13 @@ class DesktopRunTest : public desktop_test::HOST_RUN_TEST {
 protected:
     // The test game headless at the test size.
     HOST_RUN run(const std::vector<std::string>& extra, const GAME_SCRIPT& script = {}, bool withWritable = true) {
-        std::vector<std::string> words = {"--headless", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)};
+        std::vector<std::string> words = {"--headless", "--size", desktop_test::sizeText(kWidth, kHeight)};
         words.insert(words.end(), extra.begin(), extra.end());
         return runGame(words, script, withWritable);
     }
-    desktop_test::CAPTURE capture(int frame) const { return desktop_test::readCapture(captureFile(frame), kWidth, kHeight); }
+    desktop_test::CAPTURE capture(int frame) const {
+        return desktop_test::readCapture(captureFile(frame), kWidth, kHeight);
+    }
 };
 
 TEST_F(DesktopRunTest, RunsItsFramesCapturesEveryKthAndReportsTheFigures) {
@@ -94,8 +96,8 @@ TEST_P(NoWindowTest, RunsHeadlessAndWarnsOnceWhenAWindowWasAskedFor) {
     const char* oldWayland = std::getenv("WAYLAND_DISPLAY");
     const std::string keptWayland = oldWayland ? oldWayland : "";
     unsetenv("WAYLAND_DISPLAY");
-    std::vector<std::string> words = {"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--frames",
-                                      "2", "--capture", shots};
+    std::vector<std::string> words = {"--size", desktop_test::sizeText(kWidth, kHeight), "--frames", "2", "--capture",
+                                      shots};
     if (c.askForWindow) words.push_back("--window");
     HOST_RUN result;
     {

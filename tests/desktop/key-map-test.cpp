@@ -22,7 +22,8 @@ TEST(KeyMapTest, LettersDigitsAndFunctionKeysFollowAndroidsRuns) {
     const SDL_Keycode functionKeys[] = {SDLK_F1, SDLK_F2, SDLK_F3,  SDLK_F4,  SDLK_F5,  SDLK_F6,
                                         SDLK_F7, SDLK_F8, SDLK_F9,  SDLK_F10, SDLK_F11, SDLK_F12};
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(functionKeys[i] == SDLK_F9 ? kNotForwarded : 131 + i, androidKeyCode(functionKeys[i])) << "F" << i + 1;
+        EXPECT_EQ(functionKeys[i] == SDLK_F9 ? kNotForwarded : 131 + i, androidKeyCode(functionKeys[i]))
+            << "F" << i + 1;
 }
 
 TEST(KeyMapTest, NamedKeysGiveTheirDocumentedCodesAndNoCodeTwice) {
@@ -57,7 +58,8 @@ TEST(KeyMapTest, NamedKeysGiveTheirDocumentedCodesAndNoCodeTwice) {
 }
 
 TEST(KeyMapTest, KeysOutsideTheTablesAreNotForwarded) {
-    for (const SDL_Keycode key : {SDLK_F9, SDLK_F13, SDLK_KP_1, SDLK_CAPSLOCK, SDLK_PRINTSCREEN, SDLK_LGUI, SDLK_UNKNOWN})
+    for (const SDL_Keycode key :
+         {SDLK_F9, SDLK_F13, SDLK_KP_1, SDLK_CAPSLOCK, SDLK_PRINTSCREEN, SDLK_LGUI, SDLK_UNKNOWN})
         EXPECT_EQ(kNotForwarded, androidKeyCode(key)) << SDL_GetKeyName(key);
 }
 

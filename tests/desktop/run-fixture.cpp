@@ -57,6 +57,10 @@ CAPTURE readCapture(const std::string& path, unsigned width, unsigned height) {
     return capture;
 }
 
+std::string sizeText(unsigned width, unsigned height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;

@@ -38,6 +38,9 @@ struct CAPTURE {
 // (the capture then reads as all zero pixels of that size).
 CAPTURE readCapture(const std::string& path, unsigned width, unsigned height);
 
+// "WxH", as --size takes it.
+std::string sizeText(unsigned width, unsigned height);
+
 // The file names in a folder, sorted.
 std::vector<std::string> filesIn(const std::string& folder);
 

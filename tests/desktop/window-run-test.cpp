@@ -1,8 +1,9 @@
 // The desktop host's window on a private Xvfb server, used as a person
 // would: xdotool clicks, drags, double-clicks, scrolls and types into it,
 // hides and shows it, presses F9 and resizes it, and SDL's virtual joystick
-// plays a game controller, all from inside the game's own frames, and the test checks what reached the game and what the
-// window showed. A server that cannot start fails the test.
+// plays a game controller, all from inside the game's own frames, and the
+// test checks what reached the game and what the window showed. A server
+// that cannot start fails the test.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
         // unloads, keep blocks no call of the host can free; the headless
         // runs check the host's own frame code for leaks.
         const desktop_test::LEAKS_NOT_CHECKED thirdPartyLeaks;
-        std::vector<std::string> words = {"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--frames",
+        std::vector<std::string> words = {"--size", desktop_test::sizeText(kWidth, kHeight), "--frames",
                                           std::to_string(kFrameLimit), "--capture", shots};
         if (askForWindow) words.push_back("--window");
         const HOST_RUN result = runGame(words, script);

@@ -12,7 +12,9 @@
 // Command line (parseDesktopOptions):
 //   --headless | --window     surface kind; default: a window when DISPLAY or
 //                             WAYLAND_DISPLAY is set, else headless. A window
-//                             or GLES context that cannot be made falls back
+//                             or GLES context that cannot be made (no display
+//                             named, SDL left with only its offscreen or
+//                             dummy driver, no OpenGL ES context) falls back
 //                             to headless with one warning line saying why
 //   --size WxH                surface size in pixels, 1 to 16384 each
 //                             (default 1280x720)
@@ -27,7 +29,7 @@
 //                             of forced frame rates); a window also shows at
 //                             most F frames a second, headless runs flat out
 //   --assets DIR              add DIR to the search list (repeatable; DIR must
-//                             exist)
+//                             exist), after the folders the game preset
 //   --writable DIR            writable directory (default: $XDG_DATA_HOME/<game>/
 //                             or ~/.local/share/<game>/, created if missing)
 //   --lose-context-at N       lose the GL context at frame N as a phone does,
@@ -85,12 +87,15 @@
 // a new context and calls onLostDevice() once a frame, drawing and showing
 // each of those frames, until it returns true. Those frames count as frames
 // (numbering, --frames, captures, figures); the time spent hidden does not.
+// Input that arrives while the context is gone is dropped, as a stopped
+// activity gets none.
 //
 // Quitting: after --frames frames, when the window is closed, on Escape's
 // release (after the game got its key-down and key-up) unless escapeQuits is
-// false, or when the engine stopped itself (a scene ended with no next
-// scene; that last, undrawn frame is not counted). The game is destroyed
-// with a GL context current, then the context.
+// false, on SIGINT or SIGTERM (between frames), or when the engine stopped
+// itself (a scene ended with no next scene; that last, undrawn frame is not
+// counted). The game is destroyed with a GL context current, then the
+// context.
 #pragma once
 
 #include <functional>
