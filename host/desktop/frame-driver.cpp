@@ -1,5 +1,6 @@
 #include "frame-driver.h"
 
+#include <GLES2/gl2.h>
 #include <sys/time.h>
 
 #include <chrono>
@@ -134,6 +135,10 @@ bool FRAME_DRIVER::run(std::string& error) {
                 error = "cannot make a new GL context: " + error;
                 return false;
             }
+            // A new surface holds whatever its memory held, and the engine's
+            // first restore step draws nothing: show black, as a phone does.
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             context = CONTEXT::restoring;
             restoreFrames = 0;
         }

@@ -19,6 +19,7 @@ constexpr EGLint kColourChannelBits = 8;
 constexpr EGLint kMinDepthBits = 16;
 constexpr EGLint kGlesClientVersion = 2;
 constexpr int kBytesPerPixel = 4;
+constexpr std::uint8_t kOpaque = 255;
 constexpr const char* kGlesVersionVariable = "MESA_GLES_VERSION_OVERRIDE";
 constexpr const char* kGlesVersion = "2.0";
 
@@ -125,6 +126,11 @@ std::vector<std::uint8_t> readFramebufferTopDown(int width, int height) {
     for (int row = 0; row < height; ++row)
         std::memcpy(&topDown[static_cast<std::size_t>(row) * rowBytes],
                     &bottomUp[static_cast<std::size_t>(height - 1 - row) * rowBytes], rowBytes);
+    // A screen shows no alpha: what the framebuffer holds there is only what
+    // the blending arithmetic left, and a picture of the frame must look as
+    // the window does, not half transparent.
+    for (std::size_t alpha = kBytesPerPixel - 1; alpha < topDown.size(); alpha += kBytesPerPixel)
+        topDown[alpha] = kOpaque;
     return topDown;
 }
 

@@ -187,9 +187,10 @@ TEST_F(DesktopRunTest, LosingTheContextStopsRestoresFrameByFrameAndThenDrawsAgai
     EXPECT_EQ(0, record.restorePercents.front());
     EXPECT_EQ(100, record.restorePercents.back());
     EXPECT_TRUE(isColour(capture(lossFrame - 1).centre(), desktop_test::kSquareRgb));
-    // The first restore call only sets GL up again, so that frame shows
-    // whatever the new surface held; each later one clears the screen to
-    // show the progress on.
+    // The first restore call only sets GL up again; the host shows the new
+    // surface black rather than whatever its memory held. Each later call
+    // clears the screen to show the progress on.
+    EXPECT_TRUE(isColour(capture(lossFrame).centre(), desktop_test::kBlackRgb)) << "the frame of the loss";
     for (int frame = lossFrame + 1; frame < lossFrame + restoreFrames; ++frame)
         EXPECT_TRUE(isColour(capture(frame).centre(), desktop_test::kClearRgb))
             << "restore frame " << frame << " shows the cleared screen";

@@ -22,6 +22,7 @@ constexpr const char* kSquareAsset = "square.spt";
 constexpr float kSquareHalf = 16;   // 2D units, which are pixels at scale 1
 constexpr unsigned kSquareRgb = 0xFF0000;
 constexpr unsigned kClearRgb = 0x0000FF;
+constexpr unsigned kBlackRgb = 0x000000;
 
 // Writes the square's asset into `folder`; false with a message.
 bool writeSquareAsset(const std::string& folder, std::string& error);

@@ -13,8 +13,6 @@ namespace zeq_view {
 
 namespace {
 
-constexpr std::size_t kBytesPerPixel = 4;
-constexpr std::uint8_t kOpaque = 255;
 // Frames whose time the engine drops: a frame after a load of a second or
 // more counts as a stall and lasts no time at all.
 constexpr long kStallAllowance = 120;
@@ -87,9 +85,6 @@ std::vector<std::uint8_t> renderView(const VIEW_REQUEST& request, INPUT_KIND kin
         playFor(game, request, log);
         pixels = zeq_desktop::readFramebufferTopDown(request.width, request.height);
     }
-    // The background is opaque, so the picture is: what alpha the
-    // framebuffer holds is only what the blending arithmetic left there.
-    for (std::size_t i = kBytesPerPixel - 1; i < pixels.size(); i += kBytesPerPixel) pixels[i] = kOpaque;
     return pixels;
 }
 

@@ -45,7 +45,7 @@ private:
 };
 
 // Framebuffer 0 (or whatever framebuffer is bound) as RGBA8 rows, top row
-// first, as an image file stores them.
+// first, as an image file stores them, and opaque, as a screen shows them.
 std::vector<std::uint8_t> readFramebufferTopDown(int width, int height);
 
 // Writes RGBA8 rows (top row first) as a PNG. False with `error` set.
