@@ -90,13 +90,21 @@ bool HEADLESS_GL::create(int width, int height) {
         return false;
     }
     context = madeContext;
-    if (!eglMakeCurrent(asDisplay(display), surface, surface, context)) {
-        fail("eglMakeCurrent");
+    if (!makeCurrent()) {
         destroy();
         return false;
     }
     surfaceWidth = width;
     surfaceHeight = height;
+    return true;
+}
+
+bool HEADLESS_GL::makeCurrent() {
+    if (context == nullptr) {
+        lastError = "no context was made";
+        return false;
+    }
+    if (!eglMakeCurrent(asDisplay(display), surface, surface, context)) return fail("eglMakeCurrent");
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "support/gl-fixture.h"
 
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -9,21 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "core_zeq/desktop/headless-gl.h"
+
 namespace test_support {
 
 namespace {
 
-constexpr EGLint kDefaultSurfaceSize = 64;
-constexpr EGLint kColourChannelBits = 8;
-constexpr EGLint kMinDepthBits = 16;
-constexpr EGLint kGlesClientVersion = 2;
-
-// Mesa gives an OpenGL ES 3.2 context when 2.0 is asked for, and would then
-// accept ES 3 calls that the phones the engine targets reject. Capping the
-// version makes Mesa refuse them as an ES 2.0 driver does. A value already
-// in the environment wins, so a developer can still try another version.
-constexpr const char* kGlesVersionVariable = "MESA_GLES_VERSION_OVERRIDE";
-constexpr const char* kGlesVersion = "2.0";
+constexpr int kDefaultSurfaceSize = 64;
 
 // Mesa's on-disk shader cache writes from a thread of its own that may still
 // be busy when the process exits, where LeakSanitizer's scan of it crashes;
@@ -36,11 +27,8 @@ constexpr const char* kLlvmpipeThreadsVariable = "LP_NUM_THREADS";
 constexpr const char* kLlvmpipeThreads = "0";
 
 struct GL_SESSION {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLConfig config = nullptr;
-    EGLSurface surface = EGL_NO_SURFACE;
-    EGLContext context = EGL_NO_CONTEXT;
-    // Why the display or config could not be had; kept so that every later
+    zeq_desktop::HEADLESS_GL gl;
+    // Why the first context could not be had; kept so that every later
     // test fails with the same reason instead of retrying.
     std::string unusable;
 };
@@ -48,63 +36,6 @@ struct GL_SESSION {
 GL_SESSION& session() {
     static GL_SESSION state;
     return state;
-}
-
-std::string eglFailure(const char* call) {
-    std::ostringstream text;
-    text << call << " failed, eglGetError() = 0x" << std::hex << eglGetError();
-    return text.str();
-}
-
-// Display and config are chosen once; only surface and context are remade.
-std::string openDisplay(GL_SESSION& state) {
-    setenv(kGlesVersionVariable, kGlesVersion, /*overwrite=*/0);
-    setenv(kShaderCacheVariable, kShaderCacheDisabled, /*overwrite=*/0);
-    setenv(kLlvmpipeThreadsVariable, kLlvmpipeThreads, /*overwrite=*/0);
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay == nullptr) return "eglGetPlatformDisplayEXT is not available (no Mesa EGL?)";
-    state.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (state.display == EGL_NO_DISPLAY)
-        return eglFailure("eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA)");
-    if (!eglInitialize(state.display, nullptr, nullptr)) return eglFailure("eglInitialize");
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) return eglFailure("eglBindAPI(EGL_OPENGL_ES_API)");
-    const EGLint configAttributes[] = {
-        EGL_SURFACE_TYPE,   EGL_PBUFFER_BIT,    EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_RED_SIZE,
-        kColourChannelBits, EGL_GREEN_SIZE,     kColourChannelBits,  EGL_BLUE_SIZE,      kColourChannelBits,
-        EGL_ALPHA_SIZE,     kColourChannelBits, EGL_DEPTH_SIZE,      kMinDepthBits,      EGL_NONE};
-    EGLint count = 0;
-    if (!eglChooseConfig(state.display, configAttributes, &state.config, 1, &count))
-        return eglFailure("eglChooseConfig");
-    if (count == 0) return "no EGL config with a pbuffer, OpenGL ES 2, RGBA8 and a 16-bit depth buffer";
-    return "";
-}
-
-::testing::AssertionResult createSurfaceAndContext(GL_SESSION& state) {
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, kDefaultSurfaceSize, EGL_HEIGHT, kDefaultSurfaceSize,
-                                        EGL_NONE};
-    state.surface = eglCreatePbufferSurface(state.display, state.config, surfaceAttributes);
-    if (state.surface == EGL_NO_SURFACE)
-        return ::testing::AssertionFailure() << eglFailure("eglCreatePbufferSurface");
-    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, kGlesClientVersion, EGL_NONE};
-    state.context = eglCreateContext(state.display, state.config, EGL_NO_CONTEXT, contextAttributes);
-    if (state.context == EGL_NO_CONTEXT)
-        return ::testing::AssertionFailure() << eglFailure("eglCreateContext");
-    return ::testing::AssertionSuccess();
-}
-
-void destroySurfaceAndContext(GL_SESSION& state) {
-    eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (state.context != EGL_NO_CONTEXT) eglDestroyContext(state.display, state.context);
-    if (state.surface != EGL_NO_SURFACE) eglDestroySurface(state.display, state.surface);
-    state.context = EGL_NO_CONTEXT;
-    state.surface = EGL_NO_SURFACE;
-}
-
-::testing::AssertionResult makeCurrent(GL_SESSION& state) {
-    if (!eglMakeCurrent(state.display, state.surface, state.surface, state.context))
-        return ::testing::AssertionFailure() << eglFailure("eglMakeCurrent");
-    return ::testing::AssertionSuccess();
 }
 
 // Reads outside the pbuffer leave the bytes undefined, and an incomplete
@@ -156,19 +87,16 @@ std::ostream& operator<<(std::ostream& out, const RGBA8& pixel) {
 ::testing::AssertionResult ensureGlContext() {
     GL_SESSION& state = session();
     if (!state.unusable.empty()) return ::testing::AssertionFailure() << "no GL context: " << state.unusable;
-    if (state.display == EGL_NO_DISPLAY || state.config == nullptr) {
-        state.unusable = openDisplay(state);
-        if (!state.unusable.empty())
-            return ::testing::AssertionFailure() << "no GL context: " << state.unusable;
+    if (state.gl.isCurrent()) return ::testing::AssertionSuccess();
+    if (state.gl.width() != 0) {
+        if (state.gl.makeCurrent()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << state.gl.error();
     }
-    if (state.context == EGL_NO_CONTEXT) {
-        ::testing::AssertionResult created = createSurfaceAndContext(state);
-        if (!created) {
-            destroySurfaceAndContext(state);
-            return created;
-        }
-    }
-    return makeCurrent(state);
+    setenv(kShaderCacheVariable, kShaderCacheDisabled, /*overwrite=*/0);
+    setenv(kLlvmpipeThreadsVariable, kLlvmpipeThreads, /*overwrite=*/0);
+    if (state.gl.create(kDefaultSurfaceSize, kDefaultSurfaceSize)) return ::testing::AssertionSuccess();
+    state.unusable = state.gl.error();
+    return ::testing::AssertionFailure() << "no GL context: " << state.unusable;
 }
 
 int glSurfaceWidth() { return kDefaultSurfaceSize; }
@@ -177,7 +105,7 @@ int glSurfaceHeight() { return kDefaultSurfaceSize; }
 ::testing::AssertionResult loseGlContext() {
     ::testing::AssertionResult current = ensureGlContext();
     if (!current) return current;
-    destroySurfaceAndContext(session());
+    session().gl.destroy();
     return ensureGlContext();
 }
 

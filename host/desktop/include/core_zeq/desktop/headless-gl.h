@@ -24,6 +24,9 @@ public:
     // Opens the display (once; it stays open for the process) and makes a
     // context and surface of this size current. False with error() saying what EGL refused.
     bool create(int width, int height);
+    // Makes the context made by create() current again after another one
+    // was; false when there is none or EGL refuses.
+    bool makeCurrent();
     // Context and surface go; every GL name made in them is invalid.
     void destroy();
     bool isCurrent() const;
