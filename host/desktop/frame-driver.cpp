@@ -1,7 +1,6 @@
 #include "frame-driver.h"
 
 #include <GLES2/gl2.h>
-#include <sys/time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,18 +17,10 @@ using CLOCK = std::chrono::steady_clock;
 
 // The engine treats a frame of a second or more as a stall and gives it a
 // delta of 0, forced frame rate or not. With a fixed frame time every frame
-// must get 1/F, so when this much real time has gone since the engine last
-// read its clock (a slow first frame, a capture, a sanitizer build), the
-// clock is restarted, losing that time as the engine's stall rule would.
-constexpr long kStallGuardMs = 500;
-constexpr long kMillisPerSecond = 1000;
-constexpr long kMicrosPerMilli = 1000;
-
-long millisSince(const timeval& from) {
-    timeval now;
-    gettimeofday(&now, nullptr);
-    return (now.tv_sec - from.tv_sec) * kMillisPerSecond + (now.tv_usec - from.tv_usec) / kMicrosPerMilli;
-}
+// must get 1/F, so when this much real time has gone since the last frame
+// began (a slow load, a capture, a restore, a sanitizer build), the engine's
+// clock is started afresh, losing that time as the engine's stall rule would.
+constexpr CLOCK::duration kStallGuard = std::chrono::milliseconds(500);
 
 double millisBetween(CLOCK::time_point from, CLOCK::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -64,10 +55,16 @@ void resizeEngineSurface(zeq::CORE_MANAGER& game, int width, int height) {
 
 void FRAME_DRIVER::keepFixedFrameTime() {
     zeq::DEVICE& device = *game.device;
-    if (millisSince(device.lastRealTick) >= kStallGuardMs) {
-        gettimeofday(&device.lastRealTick, nullptr);
-        device.lastTick = device.lastRealTick;
+    const CLOCK::time_point now = CLOCK::now();
+    // Pausing and resuming is the engine's own way to restart its clock; a
+    // game that paused itself stays paused. The first frame always restarts
+    // it, since the game may have been made long before.
+    const bool stalled = !lastFrameStart || now - *lastFrameStart >= kStallGuard;
+    if (stalled && device.timeScale == 1) {
+        device.pauseTimer();
+        device.resumeTimer();
     }
+    lastFrameStart = now;
     // One frame is asked for; the engine keeps the rate for a while longer,
     // which the next frame's call renews.
     device.setFakeFps(1, settings.fixedFps);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "frame-capture.h"
@@ -46,6 +47,7 @@ private:
     FRAME_STATS frameStats;
     CONTEXT context = CONTEXT::current;
     int restoreFrames = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastFrameStart;  // of the last engine frame
 
     void loseContext();
     bool drawFrame(int number, std::string& error);
