@@ -35,6 +35,9 @@ int complain(const DESKTOP_OPTIONS& options, int status, const std::string& text
 // The same rules as the command line, for options a game filled in code.
 std::string checkOptions(const DESKTOP_OPTIONS& options) {
     if (options.gameName.empty()) return "the game has no name (it names the writable folder)";
+    // The name is one folder under the user's data folder, never a path.
+    if (options.gameName.find('/') != std::string::npos || options.gameName == "." || options.gameName == "..")
+        return "the game's name '" + options.gameName + "' is not a folder name (it names the writable folder)";
     std::string problem = checkSurfaceSize(options.width, options.height);
     if (!problem.empty()) return "--size: " + problem;
     if (options.frames < -1) return "--frames: " + std::to_string(options.frames) + ": must be 0 or more";

@@ -296,6 +296,22 @@ INSTANTIATE_TEST_SUITE_P(
         BAD_RUN{"everyZero", [](DESKTOP_OPTIONS& o, const std::string&) { o.captureEvery = 0; }, "--every"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The name is the one folder the game may write under the user's data
+// folder; a path there would write elsewhere.
+TEST_F(DesktopRunTest, AGameNameThatIsAPathIsRefusedBeforeAnyFolderIsMade) {
+    for (const char* name : {"../escape", "a/b", "..", "."}) {
+        DESKTOP_OPTIONS options;
+        options.gameName = name;
+        options.surface = zeq_desktop::SURFACE_KIND::headless;
+        ::testing::internal::CaptureStderr();
+        const int status = zeq_desktop::runDesktop(desktop_test::testGameFactory(record), options);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(2, status) << name;
+        EXPECT_NE(std::string::npos, err.find("is not a folder name")) << err;
+    }
+    EXPECT_EQ(0, record.gamesMade);
+}
+
 TEST_F(DesktopRunTest, AFactoryThatMakesNoGameEndsWithStatus1) {
     DESKTOP_OPTIONS options;
     options.gameName = kGameName;
