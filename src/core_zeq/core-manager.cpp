@@ -69,6 +69,19 @@ bool isDuplicateOf(const EVENT_KEY& e, const EVENT_KEY& last) {
     return false;
 }
 
+// The far extent is measured at kDimFarDepth unless that depth lies past the
+// far plane, as it does from the default eye at z = -100 (far plane at view
+// depth 1000, world z 900): nothing is visible there, and a background
+// scaled by an extent of 0 would vanish. It is then measured at the farthest
+// depth on the scan's grid that is still inside the far plane. Cameras that
+// see kDimFarDepth measure exactly as before.
+float farMeasureDepth(const FRUSTUM& frustum) {
+    const PLANE& farPlane = frustum.farPlane;
+    float z = kDimFarDepth;
+    while (z > kDimNearMeasuredAt && farPlane.c * z + farPlane.d < 0) z -= kDimScanStep;
+    return z;
+}
+
 float measureExtent(const FRUSTUM& frustum, float z, bool alongX) {
     float along = 0;
     while (along < kDimScanLimit &&
@@ -346,8 +359,9 @@ void CORE_MANAGER::_updateDimFrustum() {
     d.updateFrustum(&d.camera.matrixView, &d.camera.matrixPerspective);
     d.dimFrustumNear.x = measureExtent(d, kDimNearMeasuredAt, true);
     d.dimFrustumNear.y = measureExtent(d, kDimNearMeasuredAt, false);
-    d.dimFrustumFar.x = measureExtent(d, kDimFarDepth, true);
-    d.dimFrustumFar.y = measureExtent(d, kDimFarDepth, false);
+    d.dimFrustumFar.z = farMeasureDepth(d);
+    d.dimFrustumFar.x = measureExtent(d, d.dimFrustumFar.z, true);
+    d.dimFrustumFar.y = measureExtent(d, d.dimFrustumFar.z, false);
 }
 
 void CORE_MANAGER::enableRender(int idScene) { setEnableForScene(device, idScene, true); }

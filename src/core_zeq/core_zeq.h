@@ -64,3 +64,5 @@
 #include <render/mesh.h>
 #include <render/sprite.h>
 #include <render/standard-render.h>
+#include <render/texture-quad.h>
+#include <render/texture-view.h>

@@ -169,24 +169,27 @@ TEST_F(MainLoopTest, MeasuresTheVisibleExtentOfTheViewAtTwoDepths) {
     auto scanned = [](float halfExtent) { return 2 * (std::floor(halfExtent / 0.5f) + 1) * 0.5f; };
     struct CASE {
         float eyeZ;
-        bool farDepthVisible;
+        float farMeasuredAt;   // world z of the far scans
+        float farDepthSlack;   // how far the grid may put it from there
     };
     // From the default eye at z = -100 the far depth 980 lies beyond the far
-    // plane (view depth 1000), so nothing is visible there.
-    for (CASE c : {CASE{-100, false}, CASE{-10, true}}) {
+    // plane (view depth 1000, world z 900), where nothing is visible: the far
+    // scans move to the farthest depth of their grid inside that plane.
+    for (CASE c : {CASE{-100, 900, 0.5f}, CASE{-10, 980, 0}}) {
         SCOPED_TRACE(c.eyeZ);
         game->device->camera.position = zeq::VEC3(0, 0, c.eyeZ);
         game->_updateDimFrustum();
         zeq::VEC3 nearDim, farDim;
         game->device->getDimFromFrustum(&nearDim, &farDim);
         const float nearHalfHeight = (50 - c.eyeZ) * std::tan(fovy / 2);
-        const float farHalfHeight = (980 - c.eyeZ) * std::tan(fovy / 2);
+        const float farHalfHeight = (farDim.z - c.eyeZ) * std::tan(fovy / 2);
         EXPECT_NEAR(scanned(nearHalfHeight), nearDim.y, 1.0f);
         EXPECT_NEAR(scanned(nearHalfHeight * aspect), nearDim.x, 1.0f);
-        EXPECT_NEAR(c.farDepthVisible ? scanned(farHalfHeight) : 0, farDim.y, 1.0f);
-        EXPECT_NEAR(c.farDepthVisible ? scanned(farHalfHeight * aspect) : 0, farDim.x, 1.0f);
+        EXPECT_NEAR(c.farMeasuredAt, farDim.z, c.farDepthSlack);
+        EXPECT_GT(farDim.y, nearDim.y) << "the far extent is measured, not 0";
+        EXPECT_NEAR(scanned(farHalfHeight), farDim.y, 1.0f);
+        EXPECT_NEAR(scanned(farHalfHeight * aspect), farDim.x, 1.0f);
         EXPECT_EQ(20, nearDim.z) << "the near depth is reported as 20";
-        EXPECT_EQ(980, farDim.z);
     }
 }
 
