@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -68,13 +69,25 @@ private:
 
 }  // namespace
 
-void writeAtomically(const std::string& out, const asset_writer::BYTES& bytes) {
-    std::error_code code;
-    if (std::filesystem::is_directory(out, code)) throw PACK_ERROR(out, "is a folder, not a file to write");
-    TEMPORARY_FILE temporary(out);
-    if (!temporary.opened()) throw PACK_ERROR(out, std::string("cannot write beside it: ") + std::strerror(errno));
-    if (!temporary.write(bytes) || !temporary.renameTo(out))
-        throw PACK_ERROR(out, std::string("cannot write it: ") + std::strerror(errno));
+void writeAtomically(const std::vector<OUTPUT_FILE>& files) {
+    // Every file is complete beside its place before any takes it, so a
+    // failure on any of them leaves every place as it was.
+    std::vector<std::unique_ptr<TEMPORARY_FILE>> staged;
+    for (const OUTPUT_FILE& file : files) {
+        std::error_code code;
+        if (std::filesystem::is_directory(file.path, code))
+            throw PACK_ERROR(file.path, "is a folder, not a file to write");
+        staged.push_back(std::make_unique<TEMPORARY_FILE>(file.path));
+        if (!staged.back()->opened())
+            throw PACK_ERROR(file.path, std::string("cannot write beside it: ") + std::strerror(errno));
+        if (!staged.back()->write(*file.bytes))
+            throw PACK_ERROR(file.path, std::string("cannot write it: ") + std::strerror(errno));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!staged[i]->renameTo(files[i].path))
+            throw PACK_ERROR(files[i].path, std::string("cannot write it: ") + std::strerror(errno));
 }
+
+void writeAtomically(const std::string& out, const asset_writer::BYTES& bytes) { writeAtomically({{out, &bytes}}); }
 
 }  // namespace zeq_pack

@@ -1,9 +1,10 @@
-// zeq-pack: turns PNG frames, sprite sheets and 3D models into the engine's
-// asset files, and tells what any asset file holds.
+// zeq-pack: turns PNG frames, sprite sheets, 3D models and TrueType fonts
+// into the engine's asset files, and tells what any asset file holds.
 //
 //   zeq-pack sprite OUT (--frame a.png ... | --sheet s.png --grid CxR [--count N])
 //                   [--anim SPEC ...] [--embed [--depth 8|4|3]] [--size WxH]
 //   zeq-pack mesh OUT MODEL [--scale S] [--anim SPEC ...]
+//   zeq-pack font OUT FONT.ttf --height H [--chars RANGE] [--embed]
 //   zeq-pack info FILE
 //
 // SPEC is NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]]
@@ -20,6 +21,7 @@
 #include "atomic-output.h"
 #include "core_zeq/asset-header.h"
 #include "pack-error.h"
+#include "pack-font.h"
 #include "pack-info.h"
 #include "pack-mesh.h"
 #include "pack-sprite.h"
@@ -59,12 +61,30 @@ void addMeshCommand(CLI::App& app, MESH_OPTIONS& options) {
     mesh->add_option("--anim", options.anims, animHelp());
 }
 
-// Writes the asset and says in one line what went where.
-void write(const std::string& out, const asset_writer::ASSET& asset) {
+void addFontCommand(CLI::App& app, FONT_OPTIONS& options) {
+    CLI::App* font = app.add_subcommand("font", "A font asset baked from a TrueType file as the engine bakes it");
+    font->add_option("OUT", options.out, "The asset file to write")->required();
+    font->add_option("FONT", options.trueType, "The TrueType file")->required();
+    font->add_option("--height", options.height, "Letter height in pixels")->required();
+    font->add_option("--chars", options.chars,
+                     "The letters to keep, FIRST-LAST ranges or codes separated by commas, such as 32-126,160-254; "
+                     "default every letter the engine bakes, " + kEveryBakedLetter);
+    font->add_flag("--embed", options.embed, "Store the atlas in the asset; otherwise it is written beside OUT as "
+                                             "OUT.png, to be found at run time");
+}
+
+// Writes the asset (with the atlas it names, when that is a file of its
+// own) and says in one line what went where.
+void write(const std::string& out, const asset_writer::ASSET& asset, const ATLAS_FILE* atlas = nullptr) {
     asset_writer::BYTES bytes;
     std::string error;
     if (!asset_writer::fileBytes(asset, {}, bytes, error)) throw PACK_ERROR(out, error);
-    writeAtomically(out, bytes);
+    if (atlas) {
+        writeAtomically({{atlas->path, &atlas->png}, {out, &bytes}});
+        std::printf("wrote %s: atlas, %zu bytes\n", atlas->path.c_str(), atlas->png.size());
+    } else {
+        writeAtomically(out, bytes);
+    }
     util::TYPE_MESH kind = util::TYPE_MESH_UNKNOWN;
     util::typeMeshOfTypeFile(asset.header.typeFile, kind);
     std::printf("wrote %s: %s, %zu frame%s, %zu animation%s, %zu bytes\n", out.c_str(), util::typeMeshName(kind),
@@ -76,14 +96,16 @@ void write(const std::string& out, const asset_writer::ASSET& asset) {
 
 int main(int argc, char** argv) {
     CLI::App app(
-        "Turns PNG frames, sprite sheets and 3D models into asset files of the engine, and tells what an "
-        "asset file holds.");
+        "Turns PNG frames, sprite sheets, 3D models and TrueType fonts into asset files of the engine, and tells "
+        "what an asset file holds.");
     app.require_subcommand(0, 1);
     SPRITE_OPTIONS sprite;
     MESH_OPTIONS mesh;
+    FONT_OPTIONS font;
     std::string infoFile;
     addSpriteCommand(app, sprite);
     addMeshCommand(app, mesh);
+    addFontCommand(app, font);
     CLI::App* info = app.add_subcommand("info", "What an asset file holds");
     info->add_option("FILE", infoFile, "The asset file")->required();
     try {
@@ -94,12 +116,16 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     if (app.get_subcommands().empty()) {
-        std::fprintf(stderr, "zeq-pack: give a command: sprite, mesh or info (--help tells more)\n");
+        std::fprintf(stderr, "zeq-pack: give a command: sprite, mesh, font or info (--help tells more)\n");
         return kExitFailure;
     }
     try {
         if (app.got_subcommand("sprite")) write(sprite.out, packSprite(sprite));
         if (app.got_subcommand("mesh")) write(mesh.out, packMesh(mesh));
+        if (app.got_subcommand("font")) {
+            const FONT_PACK pack = packFont(font);
+            write(font.out, pack.asset, pack.atlas ? &*pack.atlas : nullptr);
+        }
         if (app.got_subcommand("info")) printInfo(infoFile, std::cout);
     } catch (const std::exception& e) {  // PACK_ERROR, or the system running out of something
         std::fprintf(stderr, "zeq-pack: %s\n", e.what());

@@ -1,5 +1,6 @@
 #include "pack-info.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -47,11 +48,12 @@ std::string texture(const asset_writer::SUBSET& subset) {
            std::to_string(image.depth) + " bits";
 }
 
-void printFrame(const ASSET& asset, std::size_t index, std::ostream& out) {
-    const asset_writer::FRAME& frame = asset.frames[index];
+// A frame's description after its number, subsets included.
+std::string describeFrame(const asset_writer::FRAME& frame) {
+    std::ostringstream out;
     const std::size_t vertices = frame.positions.size() / static_cast<std::size_t>(frame.stride);
     const bool indexed = !frame.indices.empty();
-    out << "  frame " << index << ": " << plural(vertices, "vertex", "vertices");
+    out << plural(vertices, "vertex", "vertices");
     if (indexed) out << ", " << plural(frame.indices.size(), "index", "indices");
     out << " (" << (frame.stride == util::kStride2d ? "2D" : "3D") << "), "
         << plural(frame.subsets.size(), "subset", "subsets") << "\n";
@@ -61,6 +63,47 @@ void printFrame(const ASSET& asset, std::size_t index, std::ostream& out) {
             << (indexed ? header.indexStart : header.vertexStart) << "+"
             << (indexed ? header.indexCount : header.vertexCount) << ", " << texture(frame.subsets[s]) << "\n";
     }
+    return out.str();
+}
+
+// A run of frames that read alike (a font's letters, say) is told once.
+void printFrames(const ASSET& asset, std::ostream& out) {
+    for (std::size_t first = 0; first < asset.frames.size();) {
+        const std::string description = describeFrame(asset.frames[first]);
+        std::size_t last = first;
+        while (last + 1 < asset.frames.size() && describeFrame(asset.frames[last + 1]) == description) ++last;
+        if (last == first)
+            out << "  frame " << first << ": " << description;
+        else
+            out << "  frames " << first << "-" << last << ": " << description;
+        first = last + 1;
+    }
+}
+
+// Letters as text while that stays short, otherwise as ranges of codes.
+std::string lettersOf(const std::vector<util::DETAIL_LETTER>& letters) {
+    constexpr std::size_t kMostLettersAsText = 32;
+    const bool printable = std::all_of(letters.begin(), letters.end(), [](const util::DETAIL_LETTER& letter) {
+        return letter.letter >= ' ' && letter.letter < 0x7F;
+    });
+    std::string text;
+    if (printable && letters.size() <= kMostLettersAsText) {
+        for (const util::DETAIL_LETTER& letter : letters) text += static_cast<char>(letter.letter);
+        return "\"" + text + "\"";
+    }
+    std::vector<unsigned> codes;
+    for (const util::DETAIL_LETTER& letter : letters) codes.push_back(letter.letter);
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    text = "(codes ";
+    for (std::size_t first = 0; first < codes.size();) {
+        std::size_t last = first;
+        while (last + 1 < codes.size() && codes[last + 1] == codes[last] + 1) ++last;
+        text += (first == 0 ? "" : ",") + std::to_string(codes[first]) +
+                (last == first ? "" : "-" + std::to_string(codes[last]));
+        first = last + 1;
+    }
+    return text + ")";
 }
 
 std::string playMode(std::int32_t mode) {
@@ -116,11 +159,8 @@ struct RECORD_PRINTER {
     template <typename SHAPES>
     void operator()(const SHAPES&) const {}
     void operator()(const asset_writer::FONT& font) const {
-        std::string letters;
-        for (const util::DETAIL_LETTER& letter : font.letters)
-            letters += letter.letter >= ' ' && letter.letter < 0x7F ? static_cast<char>(letter.letter) : '?';
-        out << "font " << inQuotes(font.name) << ": " << plural(font.letters.size(), "letter", "letters") << " \""
-            << letters << "\", " << font.heightLetter << " pixels high, spacing " << font.spaceXCharacter << " "
+        out << "font " << inQuotes(font.name) << ": " << plural(font.letters.size(), "letter", "letters") << " "
+            << lettersOf(font.letters) << ", " << font.heightLetter << " pixels high, spacing " << font.spaceXCharacter << " "
             << font.spaceYCharacter << "\n";
     }
     void operator()(const asset_writer::PARTICLES& stages) const {
@@ -153,7 +193,7 @@ void printInfo(const std::string& path, std::ostream& out) {
         << asset.header.version << ", " << std::filesystem::file_size(path) << " bytes\n";
     if (asset.header.version == util::kAssetVersionDrawMode) out << "draw mode: " << drawMode(asset.drawMode) << "\n";
     out << "frames: " << asset.frames.size() << (asset.mesh.hasNormal != 0 ? ", normals stored" : "") << "\n";
-    for (std::size_t i = 0; i < asset.frames.size(); ++i) printFrame(asset, i, out);
+    printFrames(asset, out);
     printAnimations(asset, out);
     out << "collision: " << plural(shapesOf<zeq::CUBE>(asset), "cube", "cubes") << ", "
         << plural(shapesOf<zeq::SPHERE>(asset), "sphere", "spheres") << ", "

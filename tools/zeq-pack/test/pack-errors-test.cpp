@@ -15,6 +15,7 @@
 #include "asset-writer/asset-writer.h"
 #include "run-pack.h"
 #include "support/temp-dir.h"
+#include "test-fonts.h"
 #include "test-pictures.h"
 
 namespace {
@@ -25,6 +26,8 @@ constexpr int kExitFailure = 2;
 constexpr unsigned kSide = 16;
 // One more vertex than 16-bit indices reach, in triangles of their own.
 constexpr unsigned kTooManyVertices = 65538;
+// Past DejaVuSans' table directory, short of its tables.
+constexpr std::size_t kCutFontBytes = 3000;
 
 struct BAD_CASE {
     const char* name;
@@ -50,6 +53,36 @@ const BAD_CASE kBadCases[] = {
     {"missingInfoFile", {"info", "missing.spt"}, "missing.spt: no such file"},
     {"infoOfAPicture", {"info", "frame.png"}, "frame.png: not an asset file"},
     {"infoOfACutAsset", {"info", "cut.spt"}, "cut.spt: frame 0's positions is cut short"},
+    {"missingFont", {"font", "out.fnt", "missing.ttf", "--height", "32"}, "missing.ttf: no such file"},
+    {"fontIsAFolder", {"font", "out.fnt", "folder", "--height", "32"}, "folder: not a file"},
+    {"fontIsText", {"font", "out.fnt", "text.ttf", "--height", "32"}, "text.ttf: not a TrueType font"},
+    {"fontCutShort", {"font", "out.fnt", "cut.ttf", "--height", "32"}, "cut.ttf: the TrueType file is cut short"},
+    {"fontWithoutTables",
+     {"font", "out.fnt", "no-tables.ttf", "--height", "32"},
+     "no-tables.ttf: cannot bake it as a TrueType font at 32 pixels"},
+    // --height and --chars
+    {"heightMissing", {"font", "out.fnt", kDejaVuSans}, "--height is required"},
+    {"heightZero", {"font", "out.fnt", kDejaVuSans, "--height", "0"}, "--height '0': '0' is not a number above 0"},
+    {"heightWord", {"font", "out.fnt", kDejaVuSans, "--height", "tall"}, "--height 'tall': 'tall' is not a number"},
+    {"heightTooTall",
+     {"font", "out.fnt", kDejaVuSans, "--height", "257"},
+     "--height '257': letters are at most 256 pixels high"},
+    {"charsPastLastSlot",
+     {"font", "out.fnt", kDejaVuSans, "--height", "32", "--chars", "32-126,160-255"},
+     "--chars '32-126,160-255': '255' is not a whole number from 30 to 254"},
+    {"charsBelowBaked",
+     {"font", "out.fnt", kDejaVuSans, "--height", "32", "--chars", "0-126"},
+     "--chars '0-126': '0' is not a whole number from 30 to 254"},
+    {"charsBackwards",
+     {"font", "out.fnt", kDejaVuSans, "--height", "32", "--chars", "90-65"},
+     "--chars '90-65': '90-65': FIRST is above LAST"},
+    {"charsEmptyPiece",
+     {"font", "out.fnt", kDejaVuSans, "--height", "32", "--chars", "65-90,,97"},
+     "--chars '65-90,,97': an empty range between commas"},
+    {"charsEmpty", {"font", "out.fnt", kDejaVuSans, "--height", "32", "--chars", ""}, "--chars '': expected FIRST-LAST"},
+    {"charsWords",
+     {"font", "out.fnt", kDejaVuSans, "--height", "32", "--chars", "A-Z"},
+     "--chars 'A-Z': 'A' is not a whole number from 30 to 254"},
     // --anim
     {"animFieldsMissing",
      {"sprite", "out.spt", "--frame", "frame.png", "--anim", "walk:0-0"},
@@ -137,12 +170,22 @@ const BAD_CASE kBadCases[] = {
     {"noOut", {"sprite", "--frame", "frame.png"}, "OUT is required"},
     {"noModel", {"mesh", "out.msh"}, "MODEL is required"},
     {"unknownCommand", {"pack", "out.spt"}, "pack"},
-    {"noCommand", {}, "give a command: sprite, mesh or info"},
+    {"noCommand", {}, "give a command: sprite, mesh, font or info"},
     // where the output goes
     {"outInMissingFolder",
      {"sprite", "nowhere/out.spt", "--frame", "frame.png"},
      "nowhere/out.spt: cannot write beside it"},
     {"outIsAFolder", {"sprite", "folder", "--frame", "frame.png"}, "folder: is a folder, not a file to write"},
+    // the atlas beside a font may not be written without the font, nor the font without it
+    {"fontOutIsAFolder",
+     {"font", "folder", kDejaVuSans, "--height", "8"},
+     "folder: is a folder, not a file to write"},
+    {"fontAtlasIsAFolder",
+     {"font", "atlas.fnt", kDejaVuSans, "--height", "8"},
+     "atlas.fnt.png: is a folder, not a file to write"},
+    {"fontOutWithMark",
+     {"font", "a#b.fnt", kDejaVuSans, "--height", "8"},
+     "a#b.fnt: a texture file name with '#' would be read as a mark"},
 };
 
 std::set<std::string> listing(const std::string& folder) {
@@ -159,6 +202,10 @@ protected:
         writePng(dir.file("sheet.png"), 2 * kSide, 2 * kSide, halves(kRed, kBlue, 2 * kSide));
         dir.write("text.png", "not a picture\n");
         std::filesystem::create_directory(dir.file("folder"));
+        std::filesystem::create_directory(dir.file("atlas.fnt.png"));
+        dir.write("text.ttf", "not a font\n");
+        writeCutFont(dir.file("cut.ttf"), kCutFontBytes);
+        writeFontWithoutTables(dir.file("no-tables.ttf"));
         std::filesystem::copy_file(std::string(PACK_TEST_DATA) + "/two-colour-cube.obj", dir.file("cube.obj"));
         std::filesystem::copy_file(std::string(PACK_TEST_DATA) + "/two-colour-cube.mtl",
                                    dir.file("two-colour-cube.mtl"));

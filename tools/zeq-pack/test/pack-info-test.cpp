@@ -14,6 +14,7 @@
 
 #include "run-pack.h"
 #include "support/temp-dir.h"
+#include "test-fonts.h"
 #include "test-pictures.h"
 
 namespace {
@@ -104,6 +105,34 @@ TEST_F(PackInfoTest, TellsWhatAPackedMeshHolds) {
     EXPECT_NE(out.find(", 4 subsets\n"), std::string::npos) << out;
     for (const char* colour : {"#00FF00", "#0000FF", "#FF0000", "#808080"})
         EXPECT_NE(out.find(std::string("'#M") + colour + "|"), std::string::npos) << colour << " in\n" << out;
+}
+
+// A font's letters read alike frame after frame: they are told as one run,
+// and the letters as text while that is short, else as ranges of codes.
+TEST_F(PackInfoTest, TellsAPackedFontInShort) {
+    ASSERT_NO_FATAL_FAILURE(pack({"font", "sans.fnt", kDejaVuSans, "--height", "32", "--embed"}));
+    const std::string out = info("sans.fnt");
+    EXPECT_EQ(out.find("sans.fnt: font (\"Font zeq\"), version 5, "), 0u) << out;
+    EXPECT_TRUE(hasLines(out, {
+                                  "frames: 225, normals stored",
+                                  "  frame 0: 4 vertices, 6 indices (3D), 1 subset",
+                                  "    subset 0: indices 0+6, embedded 'sans.fnt:0' 512x256 RGBA at 8 bits",
+                                  "  frames 1-224: 4 vertices, 6 indices (3D), 1 subset",
+                                  "    subset 0: indices 0+6, 'sans.fnt:0'",
+                                  "  font-1: frames 0-0, 0 s each, once; pixel 'font.ps' (1 variable, ping-pong over 1 s)",
+                                  "font 'DejaVuSans.ttf': 225 letters (codes 30-254), 32 pixels high, spacing 0 0",
+                              }));
+    EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 12) << out;
+
+    ASSERT_NO_FATAL_FAILURE(pack({"font", "abc.fnt", kDejaVuSans, "--height", "16", "--chars", "65-67,97,200-202"}));
+    EXPECT_TRUE(hasLines(info("abc.fnt"), {
+                                              "  frames 0-6: 4 vertices, 6 indices (3D), 1 subset",
+                                              "    subset 0: indices 0+6, 'abc.fnt.png'",
+                                              "font 'DejaVuSans.ttf': 7 letters (codes 65-67,97,200-202), 16 pixels "
+                                              "high, spacing 0 0",
+                                          }));
+    ASSERT_NO_FATAL_FAILURE(pack({"font", "ab.fnt", kDejaVuSans, "--height", "16", "--chars", "65,66"}));
+    EXPECT_TRUE(hasLines(info("ab.fnt"), {"font 'DejaVuSans.ttf': 2 letters \"AB\", 16 pixels high, spacing 0 0"}));
 }
 
 struct SAMPLE_CASE {

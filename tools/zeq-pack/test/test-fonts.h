@@ -1,0 +1,17 @@
+// TrueType files for the packer's font tests: DejaVuSans (Debian's
+// fonts-dejavu-core, a real font nobody here wrote) and broken copies of it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pack_test {
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The first `bytes` bytes of DejaVuSans: its table directory points past the end.
+void writeCutFont(const std::string& path, std::size_t bytes);
+// A TrueType header with no tables at all: whole, and yet nothing to bake.
+void writeFontWithoutTables(const std::string& path);
+
+}  // namespace pack_test
