@@ -60,6 +60,7 @@
 #include <core_zeq/vigenere.h>
 
 #include <render/asset-drawable.h>
+#include <render/background.h>
 #include <render/font.h>
 #include <render/mesh.h>
 #include <render/sprite.h>
