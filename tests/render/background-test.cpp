@@ -190,6 +190,33 @@ TEST_F(BackgroundTest, TheScaleFollowsTheCurrentAnimation) {
     EXPECT_TRUE(pixelNear(pixelFromTop(32, 56), kCleared, 0));
 }
 
+TEST_F(BackgroundTest, AMeshIsMeasuredByItsBoxOrElseItsSphereOrElseKeepsItsHalfSize) {
+    // Covering the 64 x 64 screen: the larger of 64 / width and 64 / height.
+    zeq::CUBE box;
+    box.halfDim = zeq::VEC3(10, 5, 1);
+    zeq::SPHERE sphere;
+    sphere.ray = 16;
+    const struct {
+        const char* name;
+        std::vector<asset_writer::DETAIL_BLOCK> shapes;
+        zeq::VEC3 halfSize;
+        float scale;
+    } cases[] = {{"box.msh", {std::vector<zeq::CUBE>{box}}, zeq::VEC3(10, 5, 1), 6.4f},
+                 {"sphere.msh", {std::vector<zeq::SPHERE>{sphere}}, zeq::VEC3(16, 16, 16), 2},
+                 {"bare.msh", {}, zeq::VEC3(0.5f, 0.5f, 0.5f), 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        asset_writer::ASSET asset = render_test::meshAsset({colourName(0xFF0000)}, {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}});
+        asset.details = c.shapes;
+        asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
+        zeq::BACKGROUND* b = background(false, write(c.name, asset), true);
+        EXPECT_EQ(util::TYPE_MESH_3D, b->getType());
+        EXPECT_EQ(c.halfSize, b->halfSize);
+        EXPECT_FLOAT_EQ(c.scale, b->scale.x);
+        EXPECT_FLOAT_EQ(c.scale, b->scale.y);
+    }
+}
+
 TEST_F(BackgroundTest, AfterALostContextTheSameFramesDrawTheSamePixels) {
     // Behind everything a 3D picture; in the 2D world a band of stripes
     // fitted across the screen and, in front of it, a sprite asset from a
