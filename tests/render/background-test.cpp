@@ -206,7 +206,8 @@ TEST_F(BackgroundTest, AMeshIsMeasuredByItsBoxOrElseItsSphereOrElseKeepsItsHalfS
                  {"bare.msh", {}, zeq::VEC3(0.5f, 0.5f, 0.5f), 64}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        asset_writer::ASSET asset = render_test::meshAsset({colourName(0xFF0000)}, {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}});
+        asset_writer::ASSET asset =
+            render_test::meshAsset({colourName(0xFF0000)}, {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}});
         asset.details = c.shapes;
         asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
         zeq::BACKGROUND* b = background(false, write(c.name, asset), true);
