@@ -33,6 +33,15 @@ FONT_FILE fontFileOf(const char* fileName) {
     return FONT_FILE::OTHER;
 }
 
+// A font whose every letter is missing or names a frame the asset lacks
+// would lay out any text as empty spacing: refused at load.
+bool hasDrawableLetter(const MESH_ZEQ& mesh) {
+    const INFO_BOUND_FONT* info = mesh.getInfoFont();
+    for (const LETTER& slot : info->letter)
+        if (slot.detail && mesh.getBuffer(slot.detail->indexFrame) != nullptr) return true;
+    return false;
+}
+
 }  // namespace
 
 FONT_DRAW::FONT_DRAW(const SCENE* scene) : idScene(scene ? scene->getIdScene() : -1) {}
@@ -59,6 +68,12 @@ bool FONT_DRAW::loadFont(const char* fileName_, float heightLetter, short spaceX
         mesh = nullptr;
         log_util::log_tag(log_util::TYPE_LOG_ERROR, "ERROR", "type of file is not font!\ntype: %s",
                           MESH_MANAGER::typeClassName(kind));
+        return false;
+    }
+    if (!hasDrawableLetter(*mesh)) {
+        mesh = nullptr;
+        log_util::log_tag_file_and_line(__LINE__, __FILE__, log_util::TYPE_LOG_ERROR,
+                                        "font has no letter with a frame to draw [%s]", fileName_);
         return false;
     }
     fontName = mesh->getInfoFont()->fontName;
