@@ -117,6 +117,31 @@ TEST_P(PackFontTextTest, LaysOutAndDrawsAsTheTrueTypeFileItCameFrom) {
     EXPECT_EQ(differing, 0u) << "of " << lit << " lit pixels";
 }
 
+// Every letter frame after the first names the atlas the first one embeds:
+// after a lost context the reloaded font must find it again.
+TEST_P(PackFontTextTest, DrawsTheSamePixelsAfterALostContext) {
+    pack({"font", "sans.fnt", kDejaVuSans, "--height", "32", "--embed"});
+    packedFont = std::make_unique<zeq::FONT_DRAW>(&scene);
+    ASSERT_TRUE(packedFont->loadFont(dir.file("sans.fnt").c_str(), kHeight, 0, 0, false));
+    zeq::TEXT_DRAW* mine = text(*packedFont);
+    ASSERT_NE(mine, nullptr);
+    mine->position = zeq::VEC3(-(mine->left + mine->right) / 2, -(mine->top + mine->bottom) / 2, 1);
+    frame();
+    const auto before = readRegion(0, 0, glSurfaceWidth(), glSurfaceHeight());
+    game->onStop();
+    ASSERT_NO_FATAL_FAILURE(loseContextAndRestore());
+    frame();
+    const auto after = readRegion(0, 0, glSurfaceWidth(), glSurfaceHeight());
+    std::size_t lit = 0, differing = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        lit += before[i].r != 0 || before[i].g != 0 || before[i].b != 0;
+        differing += before[i].r != after[i].r || before[i].g != after[i].g || before[i].b != after[i].b ||
+                     before[i].a != after[i].a;
+    }
+    EXPECT_GT(lit, 0u) << "the text drew nothing";
+    EXPECT_EQ(differing, 0u) << "of " << lit << " lit pixels";
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, PackFontTextTest, ::testing::ValuesIn(kTexts),
                          [](const auto& info) { return std::string(info.param.name); });
 
