@@ -29,6 +29,9 @@ namespace {
 // 225 letters of 256 pixels fill an atlas of about 4096 x 4096, the largest
 // texture many phones take; taller letters would make a font few can load.
 constexpr float kMostLetterHeight = 256;
+// The font record keeps the height in whole pixels, and text is laid out
+// by it: a font below one pixel would keep a height of 0.
+constexpr float kLeastLetterHeight = 1;
 constexpr std::uint16_t kRgba = 4;
 constexpr std::uint16_t kAtlasDepth = 8;
 constexpr unsigned kPositionFloats = 3;
@@ -57,9 +60,9 @@ private:
 float letterHeightOf(const std::string& text) {
     const std::string argument = named("--height", text);
     const float height = parsePositive(text, false, argument);
-    if (height > kMostLetterHeight)
-        throw PACK_ERROR(argument, "letters are at most " + std::to_string(static_cast<int>(kMostLetterHeight)) +
-                                       " pixels high");
+    if (height < kLeastLetterHeight || height > kMostLetterHeight)
+        throw PACK_ERROR(argument, "letters are " + std::to_string(static_cast<int>(kLeastLetterHeight)) + " to " +
+                                       std::to_string(static_cast<int>(kMostLetterHeight)) + " pixels high");
     return height;
 }
 
