@@ -158,6 +158,9 @@ void FONT_DRAW::fillAnimation(TEXT_DRAW* text) {
         }
     }
     text->populateTextureStage2FromMesh(mesh);
+    // Markers draw with animations that never become current: each starts
+    // from its first state here, or its effect would show the stage's defaults.
+    for (const auto& animation : text->lsAnimation) animation->restartAnimation();
 }
 
 bool FONT_DRAW::OnRestore(TEXT_DRAW* text) {
