@@ -19,6 +19,7 @@
 
 #include "anim-spec.h"
 #include "atomic-output.h"
+#include "contained-run.h"
 #include "core_zeq/asset-header.h"
 #include "pack-error.h"
 #include "pack-font.h"
@@ -122,10 +123,13 @@ int main(int argc, char** argv) {
     try {
         if (app.got_subcommand("sprite")) write(sprite.out, packSprite(sprite));
         if (app.got_subcommand("mesh")) write(mesh.out, packMesh(mesh));
-        if (app.got_subcommand("font")) {
-            const FONT_PACK pack = packFont(font);
-            write(font.out, pack.asset, pack.atlas ? &*pack.atlas : nullptr);
-        }
+        if (app.got_subcommand("font"))
+            return runContained(
+                [&font] {
+                    const FONT_PACK pack = packFont(font);
+                    write(font.out, pack.asset, pack.atlas ? &*pack.atlas : nullptr);
+                },
+                font.trueType, "baking it broke off: the TrueType file is damaged");
         if (app.got_subcommand("info")) printInfo(infoFile, std::cout);
     } catch (const std::exception& e) {  // PACK_ERROR, or the system running out of something
         std::fprintf(stderr, "zeq-pack: %s\n", e.what());

@@ -60,6 +60,9 @@ const BAD_CASE kBadCases[] = {
     {"fontWithoutTables",
      {"font", "out.fnt", "no-tables.ttf", "--height", "32"},
      "no-tables.ttf: cannot bake it as a TrueType font at 32 pixels"},
+    {"fontWithBrokenGlyphs",
+     {"font", "out.fnt", "broken-glyphs.ttf", "--height", "32"},
+     "broken-glyphs.ttf: baking it broke off: the TrueType file is damaged"},
     // --height and --chars
     {"heightMissing", {"font", "out.fnt", kDejaVuSans}, "--height is required"},
     {"heightZero", {"font", "out.fnt", kDejaVuSans, "--height", "0"}, "--height '0': '0' is not a number above 0"},
@@ -209,6 +212,7 @@ protected:
         dir.write("text.ttf", "not a font\n");
         writeCutFont(dir.file("cut.ttf"), kCutFontBytes);
         writeFontWithoutTables(dir.file("no-tables.ttf"));
+        writeFontWithBrokenGlyphs(dir.file("broken-glyphs.ttf"));
         std::filesystem::copy_file(std::string(PACK_TEST_DATA) + "/two-colour-cube.obj", dir.file("cube.obj"));
         std::filesystem::copy_file(std::string(PACK_TEST_DATA) + "/two-colour-cube.mtl",
                                    dir.file("two-colour-cube.mtl"));

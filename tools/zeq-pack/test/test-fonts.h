@@ -13,5 +13,9 @@ constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 void writeCutFont(const std::string& path, std::size_t bytes);
 // A TrueType header with no tables at all: whole, and yet nothing to bake.
 void writeFontWithoutTables(const std::string& path);
+// DejaVuSans with every glyph turned into a compound glyph of a kind
+// stb_truetype does not handle: its tables lie where they should, and
+// stb_truetype asserts on the first glyph it bakes.
+void writeFontWithBrokenGlyphs(const std::string& path);
 
 }  // namespace pack_test
