@@ -46,8 +46,16 @@ bool segmentMeetsBox(const VEC3& start, const VEC3& end, const VEC3& centre, con
     float entry = -FLT_MAX, exit = FLT_MAX;
     for (int axis = 0; axis < 3; ++axis) {
         const float along = to[axis] - from[axis];
-        const float t1 = along != 0 ? (mid[axis] - size[axis] - from[axis]) / along : 0.0f;
-        const float t2 = along != 0 ? (mid[axis] + size[axis] - from[axis]) / along : 0.0f;
+        const float low = mid[axis] - size[axis], high = mid[axis] + size[axis];
+        // A segment that does not move along this axis meets the box only
+        // from inside its slab; taking 0 for both parameters would let a
+        // ray straight down the view axis hit every box beside it.
+        if (along == 0) {
+            if (from[axis] < low || from[axis] > high) return false;
+            continue;
+        }
+        const float t1 = (low - from[axis]) / along;
+        const float t2 = (high - from[axis]) / along;
         entry = std::max(entry, std::min(t1, t2));
         exit = std::min(exit, std::max(t1, t2));
     }
