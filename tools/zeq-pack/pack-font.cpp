@@ -133,12 +133,52 @@ std::vector<asset_writer::ANIMATION> animationsOf(const util::INFO_ANIMATION& bu
     return animations;
 }
 
-asset_writer::BYTES atlasPng(const std::vector<std::uint8_t>& rgba, unsigned width, unsigned height) {
-    std::vector<unsigned char> png;
-    const unsigned failure = lodepng::encode(png, rgba, width, height);
-    if (failure != 0) throw PACK_ERROR("atlas", lodepng_error_text(failure));
-    return asset_writer::BYTES(png.begin(), png.end());
+// The font's letters are added by the caller.
+asset_writer::FONT recordOf(const zeq::INFO_BOUND_FONT& font) {
+    asset_writer::FONT record;
+    record.name = font.fontName;
+    record.spaceXCharacter = font.spaceXCharacter;
+    record.spaceYCharacter = font.spaceYCharacter;
+    record.heightLetter = font.heightLetter;
+    return record;
 }
+
+// The engine's atlas, read back, and how the letters' subsets find it.
+class ATLAS {
+public:
+    ATLAS(const zeq::TEXTURE& texture, std::string reference, bool embed)
+        : texture_(texture), reference_(std::move(reference)), embed_(embed) {
+        std::string error;
+        if (!readTextureRgba(texture.idTexture, texture.getWidth(), texture.getHeight(), rgba_, error))
+            throw PACK_ERROR("GL", error);
+    }
+
+    // An embedding font's first frame carries the atlas; the frames after
+    // it name it without the embedding mark, and the engine by then holds
+    // it under that name.
+    asset_writer::SUBSET subset(bool firstFrame) const {
+        const bool carries = embed_ && firstFrame;
+        const std::string name = carries ? reference_ : reference_.substr(0, reference_.find('#'));
+        asset_writer::SUBSET subset = asset_writer::indexSubset(name.c_str(), 0, 0, texture_.useAlpha);
+        if (carries)
+            subset.image = asset_writer::embeddedImage(texture_.getWidth(), texture_.getHeight(), kRgba, rgba_,
+                                                       kAtlasDepth, texture_.useAlpha);
+        return subset;
+    }
+
+    asset_writer::BYTES png() const {
+        std::vector<unsigned char> png;
+        const unsigned failure = lodepng::encode(png, rgba_, texture_.getWidth(), texture_.getHeight());
+        if (failure != 0) throw PACK_ERROR("atlas", lodepng_error_text(failure));
+        return asset_writer::BYTES(png.begin(), png.end());
+    }
+
+private:
+    const zeq::TEXTURE& texture_;
+    std::string reference_;
+    bool embed_;
+    std::vector<std::uint8_t> rgba_;  // row 0 first, as uploaded
+};
 
 }  // namespace
 
@@ -150,50 +190,30 @@ FONT_PACK packFont(const FONT_OPTIONS& options) {
     requireReadableFile(options.trueType, options.trueType);
     requireWholeTables(options.trueType, options.trueType);
     FONT_PACK pack;
-    if (!options.embed) {
-        const std::string path = atlasPathBeside(options.out);
-        pack.atlas = ATLAS_FILE{path, {}};
-    }
-    const std::string reference = pack.atlas ? fileReference(pack.atlas->path, options.out)
-                                             : embeddedReference(options.out, 0);
+    if (!options.embed) pack.atlas = ATLAS_FILE{atlasPathBeside(options.out), {}};
+    const std::string reference =
+        pack.atlas ? fileReference(pack.atlas->path, options.out) : embeddedReference(options.out, 0);
 
     ENGINE_ON_HEADLESS_GL engine;
     // The engine reads names on its own search paths; the user's path is meant as it stands.
     const std::string path = std::filesystem::absolute(options.trueType).string();
     zeq::MESH_ZEQ* built = zeq::MESH_MANAGER::getInstance()->loadTrueTypeFont(path.c_str(), height, 0, 0, false);
     const zeq::INFO_BOUND_FONT* font = built ? built->getInfoFont() : nullptr;
-    zeq::TEXTURE* atlas = built ? built->getTexture(0, 0) : nullptr;
-    if (font == nullptr || atlas == nullptr)
+    zeq::TEXTURE* texture = built ? built->getTexture(0, 0) : nullptr;
+    if (font == nullptr || texture == nullptr)
         throw PACK_ERROR(options.trueType, "cannot bake it as a TrueType font at " + options.height + " pixels");
+    const ATLAS atlas(*texture, reference, options.embed);
 
-    std::vector<std::uint8_t> rgba;
-    std::string error;
-    if (!readTextureRgba(atlas->idTexture, atlas->getWidth(), atlas->getHeight(), rgba, error))
-        throw PACK_ERROR("GL", error);
-
-    asset_writer::FONT record;
-    record.name = font->fontName;
-    record.spaceXCharacter = font->spaceXCharacter;
-    record.spaceYCharacter = font->spaceYCharacter;
-    record.heightLetter = font->heightLetter;
+    asset_writer::FONT record = recordOf(*font);
     asset_writer::ASSET& asset = pack.asset;
     for (unsigned code = 0; code < util::kFontLetterSlots; ++code) {
         const util::DETAIL_LETTER* letter = font->letter[code].detail.get();
         const zeq::BUFFER_MESH* frame = letter ? built->getBuffer(letter->indexFrame) : nullptr;
         if (!wanted.test(code) || frame == nullptr || !frame->bufferGL) continue;
-        // Frames after the first name the atlas the first one embeds, which
-        // the engine by then holds under that name.
-        const bool carriesAtlas = options.embed && asset.frames.empty();
-        asset_writer::SUBSET subset =
-            asset_writer::indexSubset((carriesAtlas ? reference : reference.substr(0, reference.find('#'))).c_str(), 0,
-                                      0, atlas->useAlpha);
-        if (carriesAtlas)
-            subset.image = asset_writer::embeddedImage(atlas->getWidth(), atlas->getHeight(), kRgba, rgba, kAtlasDepth,
-                                                       atlas->useAlpha);
         util::DETAIL_LETTER kept = *letter;
         kept.indexFrame = static_cast<std::uint8_t>(asset.frames.size());
         record.letters.push_back(kept);
-        asset.frames.push_back(frameOf(*frame->bufferGL, std::move(subset)));
+        asset.frames.push_back(frameOf(*frame->bufferGL, atlas.subset(asset.frames.empty())));
     }
     if (record.letters.empty()) throw PACK_ERROR(named("--chars", options.chars), "the font has none of these letters");
 
@@ -203,7 +223,7 @@ FONT_PACK packFont(const FONT_OPTIONS& options) {
     asset.mesh.vecA = built->vecA;
     asset.mesh.vecB = built->vecB;
     asset.animations = animationsOf(built->infoAnimation);
-    if (pack.atlas) pack.atlas->png = atlasPng(rgba, atlas->getWidth(), atlas->getHeight());
+    if (pack.atlas) pack.atlas->png = atlas.png();
     return pack;
 }
 
