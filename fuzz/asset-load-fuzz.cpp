@@ -7,8 +7,11 @@
 // record parser unexplored; without it the rest is the file as it is, so
 // damaged zlib streams are covered too.
 // A load that succeeds must give one buffer per frame; a failed one must
-// leave nothing loaded. GL must report no error either way, since a bad file
-// may never reach GL with a size or a name GL rejects.
+// leave nothing loaded. A font asset is then loaded by a FONT_DRAW too, and
+// texts using every letter code, markers, tabs, new lines and alignments are
+// laid out and drawn through the main loop, so that a letter table pointing
+// anywhere is read only where it holds. GL must report no error either way,
+// since a bad file may never reach GL with a size or a name GL rejects.
 #include <stdlib.h>
 
 #include <GLES2/gl2.h>
@@ -19,15 +22,65 @@
 #include <fstream>
 #include <string>
 
+#include "core_zeq/mesh-manager.h"
 #include "core_zeq/mesh-zeq.h"
 #include "core_zeq/texture-manager.h"
+#include "render/font.h"
 #include "support/fuzz-gl-workspace.h"
+#include "support/idle-engine.h"
 
 #include <zlib.h>
 
 namespace {
 
 constexpr std::uint8_t kDeflateBit = 0x01;
+constexpr int kSurfaceSize = 64;
+constexpr float kFontHeight = 16;
+
+// The engine the texts are drawn by, started once for the process and kept
+// to its end, like the GL context.
+struct ENGINE {
+    test_support::IDLE_SCENE scene;
+    test_support::IDLE_GAME game;
+};
+
+ENGINE& runningEngine() {
+    static ENGINE* engine = [] {
+        auto* started = new ENGINE;
+        started->game.initGl(kSurfaceSize, kSurfaceSize);
+        started->game.setScene(&started->scene);
+        started->game.loop(nullptr, nullptr);
+        return started;
+    }();
+    return *engine;
+}
+
+// Every byte code once (a tab and a new line among them), then markers and
+// UTF-8: whatever the letter table says, the layout looks up each code.
+std::string everyLetterCode() {
+    std::string text;
+    for (int code = 1; code < 256; ++code) text.push_back(static_cast<char>(code));
+    return text + "$2$a$1$b$$c$9\xC3\xA9\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80\xC3";
+}
+
+void layOutAndDraw(const std::string& file) {
+    ENGINE& engine = runningEngine();
+    zeq::FONT_DRAW font(&engine.scene);
+    if (font.loadFont(file.c_str(), kFontHeight, 1, 1, false)) {
+        const std::string texts[] = {everyLetterCode(), "Hi\tthere\nline two\n\n3", ""};
+        unsigned char alignment = zeq::TEXT_DRAW::kAlignLeft;
+        for (const std::string& letters : texts) {
+            zeq::TEXT_DRAW* text = font.addText(letters.c_str(), false, false);
+            if (text == nullptr) break;  // the font gave up its texts and its asset
+            text->specialCharacter = '$';
+            text->alignment = alignment++;
+            float w = 0, h = 0;
+            text->getWidthHeightString(&w, &h, letters.c_str());
+        }
+        engine.game.loop(nullptr, nullptr);
+    }
+    font.release();
+}
 
 }  // namespace
 
@@ -59,8 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
+    layOutAndDraw(file);
     if (glGetError() != GL_NO_ERROR) std::abort();
-    // Every input starts from an empty texture cache, as after a lost context.
+    // Every input starts from empty caches, as after a lost context: the
+    // asset cache would otherwise hand out the last input under its name.
+    zeq::MESH_MANAGER::release();
     zeq::TEXTURE_MANAGER::release();
     return 0;
 }
