@@ -7,7 +7,7 @@ namespace demo {
 namespace asset {
 constexpr const char* kSky = "sky.spt";          // (one default animation)
 constexpr const char* kLogo = "logo.spt";        // "z", "e", "q": one letter each, wave.ps
-constexpr const char* kLabels = "labels.spt";    // "plain", "blink" (transparent.ps), "cycle" (saturate.ps)
+constexpr const char* kLabels = "labels.spt";    // "plain", "blink" (transparent.ps)
 constexpr const char* kDigits = "digits.spt";    // "plain"
 constexpr const char* kHero = "hero.spt";        // "idle" ping-pong, "walk" loop
 constexpr const char* kGem = "gem.spt";          // "idle" (saturate.ps), "pulse" (saturate.ps, scale.vs), "hit" (tint.ps)
@@ -15,6 +15,10 @@ constexpr const char* kCoin = "coin.spt";        // "spin" loop, "spin-back" bac
 constexpr const char* kSpark = "spark.spt";      // "burst" once
 constexpr const char* kBar = "bar.spt";          // "fill" (saturate.ps), "frame"
 constexpr const char* kCrystal = "crystal.msh";  // (one default animation)
+constexpr const char* kTitleFont = "title.fnt";  // DejaVuSans, ASCII but the space, "font-1" (font.ps)
+// Pictures shown as they are drawn, without an asset.
+constexpr const char* kSkyPicture = "sky.png";
+constexpr const char* kGemIcon = "gem-icon.png";
 }  // namespace asset
 
 }  // namespace demo

@@ -1,6 +1,7 @@
 #include "play-hud.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "asset-names.h"
 #include "assets-src/art-layout.h"
@@ -12,8 +13,10 @@ namespace {
 
 constexpr float kHudZ = -20;
 constexpr float kFromTop = 40;  // centre line of the display below the top edge
-constexpr float kScoreWordX = -540;
-constexpr float kFirstDigitX = -430;
+constexpr float kIconX = -600;
+constexpr float kIconSize = 52;  // world units, a little smaller than the picture
+constexpr float kScoreWordX = -500;
+constexpr float kFirstDigitX = -390;
 constexpr float kTimeWordX = 300;
 constexpr float kClockX = 480;
 constexpr float kClockScale = 0.8f;
@@ -33,6 +36,10 @@ VALUE blend(const VALUE& a, const VALUE& b, float t) {
 }  // namespace
 
 void PLAY_HUD::build(const zeq::SCENE* scene) {
+    icon = std::make_unique<zeq::TEXTURE_VIEW>(scene, false, false);
+    icon->position = zeq::VEC3(kIconX, 0, kHudZ);
+    if (!icon->load(asset::kGemIcon, kIconSize, kIconSize, true))
+        std::fprintf(stderr, "zeq-demo: cannot load %s\n", asset::kGemIcon);
     scoreWord = makeSprite(scene, asset::kLabels, zeq::VEC3(kScoreWordX, 0, kHudZ));
     timeWord = makeSprite(scene, asset::kLabels, zeq::VEC3(kTimeWordX, 0, kHudZ));
     for (std::size_t i = 0; i < digits.size(); ++i)
@@ -56,7 +63,7 @@ void PLAY_HUD::show(int score, float timeLeftFraction, float top) {
     shownFraction = timeLeftFraction;
     shownTop = top;
     const float y = top - kFromTop;
-    scoreWord->position.y = timeWord->position.y = y;
+    icon->position.y = scoreWord->position.y = timeWord->position.y = y;
     int rest = shownScore;
     for (std::size_t i = digits.size(); i-- > 0;) {
         digits[i]->position.y = y;

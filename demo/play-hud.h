@@ -1,7 +1,8 @@
-// The play scene's heads-up display along the top of the screen: the score
-// in three digits beside the word SCORE, and the time left as a bar beside
-// the word TIME, turning from green through yellow to red. Depends on the
-// sprites and the progress bar.
+// The play scene's heads-up display along the top of the screen: a gem
+// picture in the corner and the score in three digits beside the word
+// SCORE, and the time left as a bar beside the word TIME, turning from
+// green through yellow to red. Depends on the sprites, the texture view and
+// the progress bar.
 #pragma once
 
 #include <core_zeq/core_zeq.h>
@@ -21,6 +22,7 @@ public:
     void show(int score, float timeLeftFraction, float top);
 
 private:
+    std::unique_ptr<zeq::TEXTURE_VIEW> icon;
     std::unique_ptr<zeq::SPRITE> scoreWord, timeWord;
     std::array<std::unique_ptr<zeq::SPRITE>, 3> digits;
     PROGRESS_BAR clock;

@@ -30,9 +30,11 @@ void showFrame(zeq::ANIMATION_MANAGER& drawable, int frame) {
 }
 
 void applyEffect(zeq::ANIMATION_MANAGER& drawable, const char* name, const EFFECT_LOOK& look) {
-    zeq::ANIMATION* animation = findAnimation(drawable, name);
-    if (animation == nullptr) return;
-    zeq::FX& fx = animation->fx;
+    if (zeq::ANIMATION* animation = findAnimation(drawable, name)) applyEffect(*animation, look);
+}
+
+void applyEffect(zeq::ANIMATION& animation, const EFFECT_LOOK& look) {
+    zeq::FX& fx = animation.fx;
     const bool pixel = look.stage == STAGE::PIXEL;
     for (const EFFECT_RANGE& range : look.ranges) {
         if (pixel) {
@@ -55,12 +57,14 @@ void applyEffect(zeq::ANIMATION_MANAGER& drawable, const char* name, const EFFEC
 }
 
 void holdPixelVariable(zeq::ANIMATION_MANAGER& drawable, const char* name, const char* variable, const VALUE& value) {
-    zeq::ANIMATION* animation = findAnimation(drawable, name);
-    if (animation == nullptr) return;
+    if (zeq::ANIMATION* animation = findAnimation(drawable, name)) holdPixelVariable(*animation, variable, value);
+}
+
+void holdPixelVariable(zeq::ANIMATION& animation, const char* variable, const VALUE& value) {
     // Both ends at the value, so that neither a restart nor an update moves it.
-    animation->fx.setMinVarPShader(variable, value.data());
-    animation->fx.setMaxVarPShader(variable, value.data());
-    animation->fx.setVarPShader(variable, value.data());
+    animation.fx.setMinVarPShader(variable, value.data());
+    animation.fx.setMaxVarPShader(variable, value.data());
+    animation.fx.setVarPShader(variable, value.data());
 }
 
 }  // namespace demo

@@ -45,11 +45,13 @@ struct EFFECT_LOOK {
     std::vector<EFFECT_RANGE> ranges;
 };
 
-// Sets the effect of the animation called `name` and restarts it from `from`.
-// Variables the stage does not have are left out.
+// Sets the effect of the animation (or the one called `name`) and restarts
+// it from `from`. Variables the stage does not have are left out.
+void applyEffect(zeq::ANIMATION& animation, const EFFECT_LOOK& look);
 void applyEffect(zeq::ANIMATION_MANAGER& drawable, const char* name, const EFFECT_LOOK& look);
 
-// Holds a pixel-stage variable of the named animation still at `value`.
+// Holds a pixel-stage variable of the animation (or the one called `name`) still at `value`.
+void holdPixelVariable(zeq::ANIMATION& animation, const char* variable, const VALUE& value);
 void holdPixelVariable(zeq::ANIMATION_MANAGER& drawable, const char* name, const char* variable, const VALUE& value);
 
 }  // namespace demo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "asset-names.h"
 #include "assets-src/art-layout.h"
@@ -13,8 +14,8 @@ namespace demo {
 
 namespace {
 
-// Depth order, far to near: larger z is drawn first.
-constexpr float kSkyZ = 90;
+// Depth order, far to near: larger z is drawn first. The sky is a
+// background, behind everything.
 constexpr float kFigureZ = 0;
 constexpr float kSparkZ = -10;
 
@@ -26,7 +27,23 @@ constexpr float kLetterBob = 12;       // world units up and down
 constexpr float kLetterBobSpeed = 2.4f;  // radians a second
 constexpr float kLetterBobLag = 0.9f;    // radians between neighbours
 
-constexpr float kSubtitleY = 55;
+// The subtitle's last words are drawn with the font's animation made a
+// second time (marker "$2$"), whose colour cycles.
+constexpr float kTitleFontHeight = 48;  // as demo/CMakeLists.txt packs it
+constexpr char kMarker = '$';
+constexpr const char* kSubtitleText = "A little game made with $2$core zeq";
+constexpr unsigned kHighlight = 1;  // the animation "$2$" names
+constexpr float kSubtitleY = 55;    // the line's middle
+constexpr VALUE kSubtitleColour{0.8f, 0.88f, 1.0f, 0};
+// The font's letters touch: a little room between them (world units).
+constexpr float kSubtitleLetterSpace = 2;
+constexpr float kCountdownLetterSpace = 1;
+
+constexpr const char* kCountdownFormat = "starts in %d";
+constexpr float kCountdownScale = 0.6f;
+constexpr float kCornerMargin = 20;
+constexpr VALUE kCountdownColour{0.7f, 0.76f, 0.95f, 0};
+
 constexpr float kRowY = -60;
 constexpr float kPromptY = -300;
 
@@ -58,8 +75,8 @@ constexpr float kDeafSeconds = 0.3f;
 
 const EFFECT_LOOK kLetterWave{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 3.0f,
                               {{"effectTime", {0}, {3}}, {"sizeWave", {110}, {110}}}};
-const EFFECT_LOOK kSubtitleCycle{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 1.6f,
-                                 {{"color", {1.0f, 0.55f, 0.9f, 0}, {0.45f, 0.95f, 1.0f, 0}}}};
+const EFFECT_LOOK kHighlightCycle{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 1.6f,
+                                  {{"colorFont", {1.0f, 0.85f, 0.3f, 0}, {1.0f, 0.4f, 0.35f, 0}}}};
 const EFFECT_LOOK kPromptBlink{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 0.7f, {{"alpha", {0}, {0.85f}}}};
 const EFFECT_LOOK kGemPulse{STAGE::VERTEX, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 0.6f,
                             {{"scale", {0.9f, 0.9f, 1, 0}, {1.1f, 1.1f, 1, 0}}}};
@@ -67,12 +84,13 @@ const EFFECT_LOOK kGemPulse{STAGE::VERTEX, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 0
 }  // namespace
 
 void TITLE_SCENE::build() {
-    sky = makeSprite(this, asset::kSky, zeq::VEC3(0, 0, kSkyZ));
+    sky = std::make_unique<zeq::BACKGROUND>(this, false);
+    if (!sky->loadTexture(asset::kSkyPicture, false)) std::fprintf(stderr, "zeq-demo: cannot load %s\n", asset::kSkyPicture);
+    buildTexts();
     for (std::size_t i = 0; i < letters.size(); ++i) {
         letters[i] = makeSprite(this, asset::kLogo, zeq::VEC3((static_cast<float>(i) - 1) * kLetterSpacing, kLetterY, kFigureZ));
         letters[i]->scale = zeq::VEC3(kLetterScale, kLetterScale, 1);
     }
-    subtitle = makeSprite(this, asset::kLabels, zeq::VEC3(0, kSubtitleY, kFigureZ));
     prompt = makeSprite(this, asset::kLabels, zeq::VEC3(0, kPromptY, kFigureZ));
     for (const float x : kCoinXs) {
         coins.push_back(makeSprite(this, asset::kCoin, zeq::VEC3(x, kRowY, kFigureZ)));
@@ -82,6 +100,19 @@ void TITLE_SCENE::build() {
     hero = makeSprite(this, asset::kHero, zeq::VEC3(kHeroStartX, kHeroY, kFigureZ));
     hero->scale = zeq::VEC3(kHeroScale, kHeroScale, 1);
     for (SPARK& spark : sparks) spark.sprite = makeSprite(this, asset::kSpark, zeq::VEC3(0, 0, kSparkZ));
+}
+
+void TITLE_SCENE::buildTexts() {
+    font = std::make_unique<zeq::FONT_DRAW>(this);
+    if (!font->loadFont(asset::kTitleFont, kTitleFontHeight, 0, 0, false)) {
+        std::fprintf(stderr, "zeq-demo: cannot load %s\n", asset::kTitleFont);
+        return;
+    }
+    subtitle = font->addText(kSubtitleText, true, false);
+    countdown = font->addText("", true, false);
+    if (subtitle == nullptr || countdown == nullptr) return;
+    subtitle->specialCharacter = kMarker;
+    countdown->scale = zeq::VEC3(kCountdownScale, kCountdownScale, 1);
 }
 
 void TITLE_SCENE::reset() {
@@ -95,6 +126,7 @@ void TITLE_SCENE::reset() {
     hero->position.x = kHeroStartX;
     hero->setAnimation("walk");
     onceCoinEndedAt = -1;
+    shownCountdown = -1;
 }
 
 void TITLE_SCENE::dress() {
@@ -102,9 +134,11 @@ void TITLE_SCENE::dress() {
         play(*letters[i], kLetterAnimations[i]);
         applyEffect(*letters[i], kLetterAnimations[i], kLetterWave);
     }
-    play(*subtitle, "cycle");
-    showFrame(*subtitle, demo_art::LABEL_SUBTITLE);
-    applyEffect(*subtitle, "cycle", kSubtitleCycle);
+    dressSubtitle();
+    if (countdown != nullptr && countdown->getAnimation(0) != nullptr) {
+        countdown->spaceX = kCountdownLetterSpace;
+        holdPixelVariable(*countdown->getAnimation(0), "colorFont", kCountdownColour);
+    }
     play(*prompt, "blink");
     showFrame(*prompt, demo_art::LABEL_PRESS_ANY_KEY);
     applyEffect(*prompt, "blink", kPromptBlink);
@@ -115,12 +149,30 @@ void TITLE_SCENE::dress() {
     }
 }
 
+void TITLE_SCENE::dressSubtitle() {
+    zeq::MESH_ZEQ* fontAsset = subtitle != nullptr ? subtitle->getMesh() : nullptr;
+    if (fontAsset == nullptr) return;
+    // The spacing comes from the font asset with every restore.
+    subtitle->spaceX = kSubtitleLetterSpace;
+    // The font asset holds one animation: the marker's letters get a second
+    // one from the same header, made again after a restore, which rebuilds
+    // only the asset's own.
+    const auto& headers = fontAsset->infoAnimation.lsHeaderAnim;
+    if (subtitle->getTotalAnimation() <= kHighlight && !headers.empty())
+        subtitle->populateAnimationFromHeader(fontAsset, &headers.front()->headerAnimation, 0);
+    if (zeq::ANIMATION* plain = subtitle->getAnimation(0)) holdPixelVariable(*plain, "colorFont", kSubtitleColour);
+    if (zeq::ANIMATION* highlight = subtitle->getAnimation(kHighlight)) applyEffect(*highlight, kHighlightCycle);
+    // A text's position is its top-left corner: centre the line on the screen.
+    float width = 0, height = 0;
+    subtitle->forceCalcSize();
+    if (subtitle->getWidthHeight(&width, &height))
+        subtitle->position = zeq::VEC3(-width / 2, kSubtitleY + height / 2, kFigureZ);
+}
+
 void TITLE_SCENE::step(float delta) {
     const float t = sceneSeconds();
     const zeq::VEC2 half = visibleHalfSize(*device);
-    // The sky covers the screen whatever its shape.
-    const float cover = std::max(half.x * 2 / demo_art::kSky.cellWidth, half.y * 2 / demo_art::kSky.cellHeight);
-    sky->scale = zeq::VEC3(cover, cover, 1);
+    stepTexts();
     for (std::size_t i = 0; i < letters.size(); ++i)
         letters[i]->position.y = kLetterY + kLetterBob * std::sin(t * kLetterBobSpeed - kLetterBobLag * static_cast<float>(i));
     for (std::size_t i = 0; i < gems.size(); ++i)
@@ -130,6 +182,17 @@ void TITLE_SCENE::step(float delta) {
     stepSparks();
     stepOnceCoin();
     if (t >= attractSeconds) leave();
+}
+
+void TITLE_SCENE::stepTexts() {
+    if (countdown == nullptr) return;
+    const int secondsLeft = std::max(0, static_cast<int>(std::ceil(attractSeconds - sceneSeconds())));
+    if (secondsLeft != shownCountdown) {
+        shownCountdown = secondsLeft;
+        countdown->setText(kCountdownFormat, secondsLeft);
+    }
+    const zeq::VEC2 half = visibleHalfSize(*device);
+    countdown->position = zeq::VEC3(-half.x + kCornerMargin, half.y - kCornerMargin, kFigureZ);
 }
 
 void TITLE_SCENE::stepSparks() {
@@ -153,6 +216,7 @@ void TITLE_SCENE::stepOnceCoin() {
     if (t - onceCoinEndedAt < kOnceCoinPause) return;
     coin.restartAnimation();
     onceCoinEndedAt = -1;
+    shownCountdown = -1;
 }
 
 void TITLE_SCENE::leave() {

@@ -18,15 +18,15 @@ constexpr SHEET kLogo{"logo.png", 112, 148, 3, 1};       // Z, E, Q
 constexpr SHEET kDigits{"digits.png", 36, 52, 10, 1};     // 0..9
 constexpr SHEET kHero{"hero.png", 96, 96, 6, 1};          // idle 0-1, walk 2-5
 constexpr SHEET kGem{"gem.png", 64, 64, 4, 1};            // a glint crossing the gem
+constexpr SHEET kGemIcon{"gem-icon.png", 64, 64, 1, 1};    // one gem in colour, for the score
 constexpr SHEET kCoin{"coin.png", 56, 56, 8, 1};          // half a turn
 constexpr SHEET kSpark{"spark.png", 72, 72, 6, 1};        // a burst, growing and fading
 constexpr SHEET kBar{"bar.png", 272, 32, 2, 1};           // fill, frame
 
-enum LABEL { LABEL_PRESS_ANY_KEY, LABEL_SUBTITLE, LABEL_SCORE, LABEL_TIME, LABEL_HINT, LABEL_RESTORING, kLabelCount };
+enum LABEL { LABEL_PRESS_ANY_KEY, LABEL_SCORE, LABEL_TIME, LABEL_HINT, LABEL_RESTORING, kLabelCount };
 
-constexpr const char* kLabelWords[kLabelCount] = {
-    "PRESS ANY KEY OR TAP", "A LITTLE GAME MADE WITH CORE ZEQ", "SCORE", "TIME", "ARROWS OR DRAG TO MOVE - TAP THE GEMS",
-    "RESTORING"};
+constexpr const char* kLabelWords[kLabelCount] = {"PRESS ANY KEY OR TAP", "SCORE", "TIME",
+                                                   "ARROWS OR DRAG TO MOVE - TAP THE GEMS", "RESTORING"};
 
 constexpr SHEET kLabels{"labels.png", 960, 44, 1, kLabelCount};
 

@@ -25,7 +25,7 @@ const SHEET_ART kSheets[] = {
     {demo_art::kLabels, demo_art::drawLabel},  {demo_art::kDigits, demo_art::drawDigit},
     {demo_art::kHero, demo_art::drawHero},     {demo_art::kGem, demo_art::drawGem},
     {demo_art::kCoin, demo_art::drawCoin},     {demo_art::kSpark, demo_art::drawSpark},
-    {demo_art::kBar, demo_art::drawBar},
+    {demo_art::kBar, demo_art::drawBar},       {demo_art::kGemIcon, demo_art::drawGemIcon},
 };
 
 // Cells are numbered row by row, as zeq-pack numbers a grid's frames.

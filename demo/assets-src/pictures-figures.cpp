@@ -100,6 +100,21 @@ void drawGem(CANVAS& c, int index) {
     c.bleedEdges();
 }
 
+void drawGemIcon(CANVAS& c, int) {
+    // A picture shown as it is, with no effect to tint it: the grey gem
+    // multiplied here by the yellow of the game's gem palette.
+    constexpr int kGlintFrame = 2;
+    const COLOUR tint = rgb(0xffd94d);
+    CANVAS grey(c.width(), c.height());
+    drawGem(grey, kGlintFrame);
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const COLOUR g = grey.at(x, y);
+            c.blend(x, y, {g.r * tint.r, g.g * tint.g, g.b * tint.b, g.a}, 1);
+        }
+    c.bleedEdges();
+}
+
 void drawCoin(CANVAS& c, int index) {
     // Half a turn in eight steps: the face narrows to its edge and widens again.
     const float turn = static_cast<float>(index) * kPi / 8;

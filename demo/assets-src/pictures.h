@@ -13,6 +13,7 @@ namespace demo_art {
 // Figures (pictures-figures.cpp).
 void drawHero(CANVAS& cell, int index);
 void drawGem(CANVAS& cell, int index);
+void drawGemIcon(CANVAS& cell, int index);
 void drawCoin(CANVAS& cell, int index);
 void drawSpark(CANVAS& cell, int index);
 void drawBar(CANVAS& cell, int index);

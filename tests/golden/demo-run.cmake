@@ -2,8 +2,9 @@
 # The golden.demo test and scripts/update-golden both include this file, so
 # the images they make cannot come from different command lines.
 #
-# One headless run at a fixed frame rate: the title scene (frame 60), the
-# play scene after the title has gone on by itself at about frame 250 (330),
+# One headless run at a fixed frame rate: the title scene (frame 60) and
+# again when its countdown text says another second (150), the play scene
+# after the title has gone on by itself at about frame 250 (330),
 # then a real context loss at frame 390: the demo's restore screen while it
 # rebuilds over some fifty frames (420), and the play scene as the restore
 # left it (480). A restore that forgets a drawable changes the last frame.
@@ -12,7 +13,7 @@
 set(GOLDEN_DEMO_ARGUMENTS
     --headless --size 640x360 --fixed-fps 60 --frames 480 --every 30 --lose-context-at 390)
 # Frame numbers count from 1; each is a multiple of --every above.
-set(GOLDEN_FRAMES 60 330 420 480)
+set(GOLDEN_FRAMES 60 150 330 420 480)
 # Lines the run must print, so that the frames show what they are kept for.
 set(GOLDEN_EXPECTED_LINES
     "zeq-demo: scene title" "zeq-demo: scene play" "desktop: context restored" "zeq-demo: restored")
