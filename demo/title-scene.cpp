@@ -216,7 +216,6 @@ void TITLE_SCENE::stepOnceCoin() {
     if (t - onceCoinEndedAt < kOnceCoinPause) return;
     coin.restartAnimation();
     onceCoinEndedAt = -1;
-    shownCountdown = -1;
 }
 
 void TITLE_SCENE::leave() {
