@@ -65,5 +65,6 @@
 #include <render/mesh.h>
 #include <render/sprite.h>
 #include <render/standard-render.h>
+#include <render/text-decode.h>
 #include <render/texture-quad.h>
 #include <render/texture-view.h>

@@ -228,6 +228,9 @@ bool TEXT_DRAW::renderText(bool render) {
         }
         index += decoded.size;
     }
+    // Only tabs, new lines and markers: no letter moved the right edge off
+    // its start value, and the text is as wide as the empty one.
+    if (right == -FLT_MAX) right = left;
     bottom = penY - scale.y * heightLetter;
     return true;
 }

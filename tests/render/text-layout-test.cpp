@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXTENT_CASE{"markerOutOfRange", "A$3$B", 0, 1, 17.5f, kQuadHeight},
                       EXTENT_CASE{"emptyMarker", "A$$B", 0, 1, 17.5f, kQuadHeight},
                       EXTENT_CASE{"unclosedMarkerIsLetters", "A$B", 0, 1, 17.5f, kQuadHeight},
+                      EXTENT_CASE{"noLetterAtAll", "\n\t$2$", 0, 1, 0, 2 * kQuadHeight},
                       EXTENT_CASE{"empty", "", 0, 1, 0, 0}),
     [](const ::testing::TestParamInfo<EXTENT_CASE>& info) { return info.param.name; });
 

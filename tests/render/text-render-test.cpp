@@ -58,6 +58,22 @@ TEST_F(TextRenderTest, QuadLettersLandInTheBoxesTheLayoutGivesThem) {
     EXPECT_FLOAT_EQ(-20, text->left);
 }
 
+TEST_F(TextRenderTest, AScreenTextHangsFromItsScreenPositionLessAQuarterOfItsFirstLetter) {
+    zeq::VEC3 at(20, 10, 1);
+    zeq::TEXT_DRAW* text = quadFont()->addText("WW", at, false, true);
+    ASSERT_NE(nullptr, text);
+    // W is 12 wide: the first layout sets the shift to a quarter of that.
+    EXPECT_FLOAT_EQ(render_test::kWideWidth / 4.0f, text->firstLetterShift);
+    frame();
+    const INK box = ink();
+    const int height = test_support::glSurfaceHeight();
+    EXPECT_NEAR(20 - 3, box.left, 1);
+    EXPECT_NEAR(20 - 3 + 2 * render_test::kWideWidth - 1, box.right, 1);
+    // Screen rows grow downwards: the letters fill screen rows 10 to 18.
+    EXPECT_NEAR(height - 10 - 1, box.top, 1);
+    EXPECT_NEAR(height - 10 - static_cast<int>(kQuadHeight), box.bottom, 1);
+}
+
 struct ALIGN_CASE {
     const char* name;
     unsigned char alignment;
