@@ -74,6 +74,25 @@ TEST_F(TextRenderTest, AScreenTextHangsFromItsScreenPositionLessAQuarterOfItsFir
     EXPECT_NEAR(height - 10 - static_cast<int>(kQuadHeight), box.bottom, 1);
 }
 
+TEST_F(TextRenderTest, ATextOffScreenIsNotDrawnAndANewTextureReachesEveryLetter) {
+    zeq::FONT_DRAW* font = quadFont();
+    zeq::TEXT_DRAW* shown = place(font, "AB", -20, 20);
+    zeq::TEXT_DRAW* away = place(font, "AB", 1000, 20);
+    frame();
+    EXPECT_TRUE(shown->isRender);
+    EXPECT_FALSE(away->isRender) << "off screen";
+
+    EXPECT_FALSE(shown->setTexture(shown->getMesh(), "#00FF00", 0, false)) << "stage 0 answers false though done";
+    frame();
+    const int row = pixelY(20 - kQuadHeight / 2.0f);
+    const RGBA8 green{0, 255, 0, 255};
+    EXPECT_TRUE(test_support::pixelNear(test_support::readPixel(pixelX(-15), row), green, kTolerance)) << "A";
+    EXPECT_TRUE(test_support::pixelNear(test_support::readPixel(pixelX(-7), row), green, kTolerance)) << "B";
+    EXPECT_TRUE(shown->setTexture(shown->getMesh(), "#0000FF", 1, false));
+    ASSERT_NE(nullptr, shown->getAnimation()->fx.textureStage2);
+    EXPECT_FALSE(shown->setTexture(shown->getMesh(), dir.file("no such picture.png").c_str(), 1, false));
+}
+
 struct ALIGN_CASE {
     const char* name;
     unsigned char alignment;
