@@ -5,7 +5,6 @@
 namespace demo {
 
 namespace asset {
-constexpr const char* kSky = "sky.spt";          // (one default animation)
 constexpr const char* kLogo = "logo.spt";        // "z", "e", "q": one letter each, wave.ps
 constexpr const char* kLabels = "labels.spt";    // "plain", "blink" (transparent.ps)
 constexpr const char* kDigits = "digits.spt";    // "plain"

@@ -15,11 +15,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 // 3D: the camera a little above the crystal, looking down at it; the sky
-// a flat picture far behind.
+// a background far behind, facing the camera and covering its view.
 const zeq::VEC3 kEye{0, 22, -100};
 const zeq::VEC3 kFocus{0, 0, 0};
-constexpr float kSkyDistance = 520;   // from the eye, along the view
-constexpr float kSkyOverscan = 1.3f;  // the tilted view sees a little more
 const zeq::VEC3 kCrystalAt{0, -4, 0};
 constexpr float kCrystalTurn = 0.8f;        // radians a second about y
 constexpr float kCrystalRock = 0.12f;       // radians of tilt
@@ -98,8 +96,8 @@ std::unique_ptr<zeq::MESH> makeMesh(const zeq::SCENE* scene, const char* file, c
 }  // namespace
 
 void PLAY_SCENE::build() {
-    sky = makeMesh(this, asset::kSky, kFocus);
-    sky->alwaysRenderize = true;  // a flat picture: its box says nothing about where it shows
+    sky = std::make_unique<zeq::BACKGROUND>(this, true);
+    if (!sky->loadTexture(asset::kSkyPicture, false)) std::fprintf(stderr, "zeq-demo: cannot load %s\n", asset::kSkyPicture);
     crystal = makeMesh(this, asset::kCrystal, kCrystalAt);
     for (auto& moon : moons) {
         moon = makeMesh(this, asset::kCrystal, kCrystalAt);
@@ -171,18 +169,6 @@ void PLAY_SCENE::step(float delta) {
 
 void PLAY_SCENE::stepScenery() {
     const float t = sceneSeconds();
-    // The sky sits on the line of sight, scaled to cover the view at its distance.
-    const zeq::VEC3 view{kFocus.x - kEye.x, kFocus.y - kEye.y, kFocus.z - kEye.z};
-    const float length = std::sqrt(view.x * view.x + view.y * view.y + view.z * view.z);
-    sky->position = zeq::VEC3(kEye.x + view.x / length * kSkyDistance, kEye.y + view.y / length * kSkyDistance,
-                              kEye.z + view.z / length * kSkyDistance);
-    const float fovy = zeq::fovyOfAngleOfView(device->camera.angleOfView);
-    const float viewHeight = 2 * kSkyDistance * std::tan(fovy / 2);
-    const float aspect = device->backBufferHeight > 0 ? device->backBufferWidth / device->backBufferHeight : 1;
-    const float cover = kSkyOverscan * std::max(viewHeight / demo_art::kSky.cellHeight,
-                                                viewHeight * aspect / demo_art::kSky.cellWidth);
-    sky->scale = zeq::VEC3(cover, cover, 1);
-
     crystal->angle = zeq::VEC3(kCrystalRock * std::sin(t * kCrystalRockSpeed), t * kCrystalTurn, 0);
     for (std::size_t i = 0; i < moons.size(); ++i) {
         const float around = t * kMoonSpeed + kPi * static_cast<float>(i);

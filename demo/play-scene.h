@@ -4,7 +4,7 @@
 // Every gem flashes and bursts into sparks when taken, then comes back
 // somewhere else. A round lasts a fixed time of game time, then the title
 // returns. Left alone, the hero goes for the nearest gem by itself.
-// Depends on the demo's scene base, its sprites, meshes and display.
+// Depends on the demo's scene base, its sprites, meshes, background and display.
 #pragma once
 
 #include <array>
@@ -48,7 +48,8 @@ private:
     // Android key codes of the arrow keys.
     enum ARROW { ARROW_UP, ARROW_DOWN, ARROW_LEFT, ARROW_RIGHT, kArrows };
 
-    std::unique_ptr<zeq::MESH> sky, crystal;
+    std::unique_ptr<zeq::BACKGROUND> sky;
+    std::unique_ptr<zeq::MESH> crystal;
     std::array<std::unique_ptr<zeq::MESH>, 2> moons;
     std::unique_ptr<zeq::SPRITE> hero, hint;
     std::vector<GEM> gems;
