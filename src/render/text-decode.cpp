@@ -38,6 +38,21 @@ unsigned char latinLetterOf(unsigned char ch, unsigned char lead) {
     return moved ? static_cast<unsigned char>(ch + kLatinShift) : ch;
 }
 
+bool isUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        unsigned length = 1;
+        if (lead >= 0x80) {
+            length = lead == kLeadLatinLow || lead == kLeadLatinHigh ? 2 : wideSequenceLength(lead);
+            if (length == 0 || i + length > text.size()) return false;
+            for (unsigned k = 1; k < length; ++k)
+                if (!isContinuation(static_cast<unsigned char>(text[i + k]))) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 DECODED_LETTER decodeLetter(const std::string& text, unsigned index) {
     const auto byte = static_cast<unsigned char>(text[index]);
     const bool hasNext = index + 1 < text.size();

@@ -19,6 +19,10 @@ struct DECODED_LETTER {
 // The letter starting at byte `index` (< text.size()); never reads past the end.
 DECODED_LETTER decodeLetter(const std::string& text, unsigned index);
 
+// Whether `text` is well-formed UTF-8 (every lead byte followed by its
+// continuation bytes; no 0xC0, 0xC1 or 0xF5 to 0xFF).
+bool isUtf8(const std::string& text);
+
 // The code of the sequence 0xC3 `ch`: the accented capitals and small
 // letters the fonts hold in their lower slots are moved up to their Latin-1
 // codes; anything else, and any other lead byte, gives `ch`.

@@ -68,6 +68,14 @@ std::string lineFrom(const std::string& text, std::size_t start) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
 }
 
+// Bytes that are not UTF-8 still draw, as the single-byte letter codes
+// they are, but a caller who meant UTF-8 learns why letters look wrong.
+void warnUnlessUtf8(const std::string& text) {
+    if (!isUtf8(text))
+        log_util::log_tag(log_util::TYPE_LOG_WARN, "WARN", "text is not UTF-8, its bytes are drawn as letter codes: %s",
+                          text.c_str());
+}
+
 }  // namespace
 
 TEXT_DRAW::TEXT_DRAW(int idScene_, bool is3d_, bool is2dScreen_, ON_RESTORE_FONT callback, FONT_DRAW* font_)
@@ -79,6 +87,7 @@ TEXT_DRAW::TEXT_DRAW(int idScene_, bool is3d_, bool is2dScreen_, ON_RESTORE_FONT
       font(font_),
       onRestoreCallback(callback),
       text(text_ ? text_ : kDefaultText) {
+    warnUnlessUtf8(text);
     device->addRenderizable(this);
 }
 
@@ -112,6 +121,7 @@ void TEXT_DRAW::setText(const char* format, ...) {
     if (length >= 0) {
         std::unique_ptr<char[]> formatted(log_util::formatNewMessage(static_cast<unsigned long>(length), format, args));
         if (formatted) text = formatted.get();
+        warnUnlessUtf8(text);
     }
     va_end(args);
 }

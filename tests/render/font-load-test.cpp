@@ -141,6 +141,26 @@ TEST_F(FontLoadTest, TextsWithoutAFontAssetOrANameFailCleanly) {
     EXPECT_TRUE(ink().empty());
 }
 
+TEST_F(FontLoadTest, BytesThatAreNotUtf8AreToldAndStillDrawnAsLetterCodes) {
+    zeq::FONT_DRAW* font = quadFont();
+    LOG_CAPTURE log;
+    zeq::TEXT_DRAW* text = font->addText("A\xC3\xA9\xE2\x82\xAC", true, false);
+    ASSERT_NE(nullptr, text);
+    EXPECT_TRUE(log.lines().empty()) << "well-formed UTF-8 says nothing";
+    const char* broken[] = {"A\xE9", "A\x82", "A\xC3", "A\xE2\x82", "A\xFF", "A\xC0\x80", "A\xF8\x88\x80\x80\x80"};
+    for (const char* bytes : broken) {
+        log.clear();
+        text->setText("%s", bytes);
+        EXPECT_EQ(1u, log.count("text is not UTF-8")) << bytes;
+        EXPECT_EQ("WARN", log.lines().empty() ? "" : log.lines().front().tag) << bytes;
+        EXPECT_TRUE(text->renderText(true)) << bytes;
+        EXPECT_GT(text->right - text->left, 0) << bytes;
+    }
+    log.clear();
+    EXPECT_NE(nullptr, font->addText("\xE9t\xE9", true, false));
+    EXPECT_TRUE(log.contains("text is not UTF-8")) << "from the constructor too";
+}
+
 TEST_F(FontLoadTest, ATextWhoseAnimationsCannotBeBuiltIsNotHandedOutAndTheFontGoesOn) {
     zeq::FONT_DRAW* font = newFont();
     ASSERT_TRUE(font->loadFont(unbuildableFont().c_str(), kQuadHeight, 0, 0, false));
