@@ -20,14 +20,14 @@ using test_support::LOG_CAPTURE;
 class FontLoadTest : public render_test::TEXT_TEST {
 protected:
     // A quad font whose animation's pixel stage is not in the library.
-    std::string unbuildableFont() {
+    std::string unbuildableFont(const std::string& name = "broken.fnt") {
         render_test::QUAD_FONT font;
         font.letters = {{'A', 10}};
         asset_writer::ASSET asset = render_test::quadFontAsset(font);
         asset_writer::ANIMATION broken = asset_writer::animation("broken", 0, 0, 1, 0);
         broken.effect = render_test::pixelEffect("no such stage.ps", 0, 1, {}, {});
         asset.animations.push_back(broken);
-        return write("broken.fnt", asset);
+        return write(name, asset);
     }
 };
 
@@ -182,6 +182,21 @@ TEST_F(FontLoadTest, ATextWhoseAnimationsCannotBeBuiltIsNotHandedOutAndTheFontGo
     EXPECT_EQ(1u, font->getTotalText());
     frame();
     EXPECT_FALSE(ink().empty()) << "the font draws its new text";
+}
+
+TEST_F(FontLoadTest, AFontThatCannotBeRebuiltAfterALostContextLetsItsTextsGo) {
+    zeq::FONT_DRAW* font = quadFont("swapped.fnt");
+    ASSERT_NE(nullptr, font->addText("AB", true, false));
+    ASSERT_NE(nullptr, font->addText("W", true, false));
+    frame();
+    game->onStop();
+    // The file the font restores from now holds animations that cannot be built.
+    unbuildableFont("swapped.fnt");
+    loseContextAndRestore();
+    EXPECT_EQ(0u, font->getTotalText()) << "the texts went with the font's asset";
+    EXPECT_FALSE(font->isLoaded());
+    frame();
+    EXPECT_TRUE(ink().empty());
 }
 
 }  // namespace
