@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core_zeq/file-util.h"
 #include "core_zeq/log-util.h"

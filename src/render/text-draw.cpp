@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 
 #include "core_zeq/device.h"
@@ -181,7 +180,7 @@ bool TEXT_DRAW::renderText(bool render) {
         SHADER::modelView = saved;
     }
     const auto alignLine = [&]() {
-        if (!aligns || lineStart >= textWithoutSpecial.size() + 1) return;
+        if (!aligns || lineStart > textWithoutSpecial.size()) return;
         const std::string line = lineFrom(textWithoutSpecial, lineStart);
         lineStart += line.size();
         const MATRIX saved = SHADER::modelView;
