@@ -33,6 +33,7 @@
 #include "core_zeq/scene.h"
 #include "core_zeq/shader.h"
 #include "render/sprite.h"
+#include "support/bare-loop.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/temp-dir.h"
@@ -204,22 +205,7 @@ void BM_BareGlSpriteFrame(benchmark::State& state) {
         }
         glFinish();
     };
-    // The state the engine's 2D world pass draws in.
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBlendEquation(GL_FUNC_ADD);
-    glEnable(GL_DEPTH_TEST);
-    drawFrame();
-    const std::vector<test_support::RGBA8> barePicture =
-        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
-    const auto samePixel = [](const test_support::RGBA8& a, const test_support::RGBA8& b) {
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    };
-    if (!std::equal(barePicture.begin(), barePicture.end(), enginePicture.begin(), enginePicture.end(), samePixel)) {
-        state.SkipWithError("the bare loop does not draw the engine's picture");
-        return;
-    }
-    for (auto _ : state) drawFrame();
-    state.SetItemsProcessed(state.iterations() * count);
+    bench_support::runBareLoop(state, enginePicture, drawFrame, count);
 }
 
 }  // namespace
