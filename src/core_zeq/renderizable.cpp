@@ -42,6 +42,30 @@ const char* getTypeClassName(TYPE_CLASS typeClass) {
     return "unknown";
 }
 
+bool segmentMeetsBox(const VEC3& start, const VEC3& end, const VEC3& centre, const VEC3& half) {
+    const float from[3] = {start.x, start.y, start.z};
+    const float to[3] = {end.x, end.y, end.z};
+    const float mid[3] = {centre.x, centre.y, centre.z};
+    const float size[3] = {half.x, half.y, half.z};
+    float entry = -FLT_MAX, exit = FLT_MAX;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float along = to[axis] - from[axis];
+        const float low = mid[axis] - size[axis], high = mid[axis] + size[axis];
+        // A segment that does not move along this axis meets the box only
+        // from inside its slab; taking 0 for both parameters would let a
+        // ray straight down the view axis hit every box beside it.
+        if (along == 0) {
+            if (from[axis] < low || from[axis] > high) return false;
+            continue;
+        }
+        const float t1 = (low - from[axis]) / along;
+        const float t2 = (high - from[axis]) / along;
+        entry = std::max(entry, std::min(t1, t2));
+        exit = std::min(exit, std::max(t1, t2));
+    }
+    return entry <= exit && exit >= 0;
+}
+
 RENDERIZABLE::RENDERIZABLE(int idScene_, TYPE_CLASS typeClass_, bool is3d_, bool is2dScreen_)
     : idScene(idScene_), typeClass(typeClass_), is3d(is3d_), is2dScreen(is2dScreen_) {}
 
@@ -82,20 +106,7 @@ bool RENDERIZABLE::isOver3d(DEVICE* device, float x, float y) const {
     if (!device->transformeScreen2dToWorld3d_scaled(x, y, &p0, kRayNear) ||
         !device->transformeScreen2dToWorld3d_scaled(x, y, &p1, kRayFar))
         return false;
-    // Slab test of the ray from p0 towards p1 against the box around position.
-    float tmin = -FLT_MAX, tmax = FLT_MAX;
-    const float origin[3] = {p0.x, p0.y, p0.z};
-    const float along[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
-    const float centre[3] = {position.x, position.y, position.z};
-    const float half[3] = {size.x / 2, size.y / 2, size.z / 2};
-    for (int axis = 0; axis < 3; ++axis) {
-        const float inv = along[axis] != 0 ? 1.0f / along[axis] : 0.0f;
-        const float t1 = inv * (centre[axis] + half[axis] - origin[axis]);
-        const float t2 = inv * (centre[axis] - half[axis] - origin[axis]);
-        tmin = std::max(tmin, std::min(t1, t2));
-        tmax = std::min(tmax, std::max(t1, t2));
-    }
-    return tmin <= tmax && tmax >= 0;
+    return segmentMeetsBox(p0, p1, position, VEC3(size.x / 2, size.y / 2, size.z / 2));
 }
 
 bool RENDERIZABLE::isOver2dw(DEVICE* device, float x, float y) const {

@@ -43,6 +43,10 @@ enum TYPE_CLASS : unsigned char {
 
 const char* getTypeClassName(TYPE_CLASS typeClass);
 
+// Whether the segment from `start` to `end` meets the box of half size
+// `half` around `centre`: the touch test of a 3D drawable.
+bool segmentMeetsBox(const VEC3& start, const VEC3& end, const VEC3& centre, const VEC3& half);
+
 class RENDERIZABLE {
 public:
     int idScene;

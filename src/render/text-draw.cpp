@@ -36,31 +36,6 @@ constexpr float kRayFar = 1000;
 // No animation index is this: the set of advanced animations starts with it.
 constexpr unsigned kNoAnimation = 0xFFFFFFFFu;
 
-// Whether the segment from `start` to `end` meets the box around `centre`.
-bool segmentMeetsBox(const VEC3& start, const VEC3& end, const VEC3& centre, const VEC3& half) {
-    const float from[3] = {start.x, start.y, start.z};
-    const float to[3] = {end.x, end.y, end.z};
-    const float mid[3] = {centre.x, centre.y, centre.z};
-    const float size[3] = {half.x, half.y, half.z};
-    float entry = -FLT_MAX, exit = FLT_MAX;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float along = to[axis] - from[axis];
-        const float low = mid[axis] - size[axis], high = mid[axis] + size[axis];
-        // A segment that does not move along this axis meets the box only
-        // from inside its slab; taking 0 for both parameters would let a
-        // ray straight down the view axis hit every box beside it.
-        if (along == 0) {
-            if (from[axis] < low || from[axis] > high) return false;
-            continue;
-        }
-        const float t1 = (low - from[axis]) / along;
-        const float t2 = (high - from[axis]) / along;
-        entry = std::max(entry, std::min(t1, t2));
-        exit = std::min(exit, std::max(t1, t2));
-    }
-    return entry <= exit && exit >= 0;
-}
-
 // The piece of `text` from `start` up to and including its next new line.
 std::string lineFrom(const std::string& text, std::size_t start) {
     const std::size_t end = text.find(static_cast<char>(kNewLine), start);

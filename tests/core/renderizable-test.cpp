@@ -271,6 +271,33 @@ TEST_F(RenderizableBox, IsOver3dFollowsTheRayBeyondTheNearSample) {
     EXPECT_FALSE(object3d.isOver3d(device, 75, 1200));
 }
 
+TEST_F(RenderizableBox, IsOver3dAlongAnAxisHitsOnlyBoxesTheRayPassesThrough) {
+    useTestCamera2d();
+    useTestCamera3d();
+    // Touch (50, 2400) is the centre pixel (400, 300): the ray runs straight
+    // along +x from (5, 2, -3), sampled from (105, 2, -3) to (1005, 2, -3),
+    // and never moves in y or z. A 4 x 6 x 8 box on it is hit;
+    // one beside it is missed, also where it straddles the near sample.
+    struct CASE {
+        VEC3 centre;
+        bool over;
+    };
+    const CASE cases[] = {
+        {{505, 2, -3}, true},
+        {{505, 4.5f, -6.5f}, true},
+        {{505, 20, -3}, false},
+        {{105, 20, -3}, false},
+        {{105, 2, 10}, false},
+    };
+    object3d.aabb = VEC3(4, 6, 8);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::to_string(c.centre.x) + ", " + std::to_string(c.centre.y) + ", " +
+                     std::to_string(c.centre.z));
+        object3d.position = c.centre;
+        EXPECT_EQ(object3d.isOver3d(device, 50, 2400), c.over);
+    }
+}
+
 TEST_F(RenderizableBox, RenderTargetTakesItsSceneId) {
     TEST_SCENE first, second;
     const TEST_TARGET target(&second);
