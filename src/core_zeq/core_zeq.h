@@ -63,6 +63,8 @@
 #include <render/background.h>
 #include <render/font.h>
 #include <render/mesh.h>
+#include <render/shape-geometry.h>
+#include <render/shape.h>
 #include <render/sprite.h>
 #include <render/standard-render.h>
 #include <render/text-decode.h>
