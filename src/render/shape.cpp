@@ -300,6 +300,9 @@ bool SHAPE_MESH::finishLoad(const char* name, const char* animationName, bool al
         abandon();
         return false;
     }
+    // The manager files procedural assets under their name but leaves
+    // their own file name empty; the shape's name is the one to report.
+    if (mesh->fileName.empty()) mesh->fileName = name;
     recipe.name = name;
     fileName = name;
     updateAABB();

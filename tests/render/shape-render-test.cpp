@@ -182,6 +182,12 @@ TEST_F(ShapeRenderTest, BuiltInShapeStartsInItsOwnColourWithAPhysicsBound) {
     zeq::SHAPE_MESH* shape = shapeAt(kCentreX, kCentreY);
     ASSERT_TRUE(shape->loadCircle("first", 10, 0, false, 8));
     EXPECT_STREQ("circle", shape->getNameAnimation());
+    EXPECT_STREQ("first", shape->getFileName());
+    // Loaded once: a later load keeps the asset and adds nothing.
+    zeq::MESH_ZEQ* asset = shape->getMesh();
+    EXPECT_TRUE(shape->loadRectangle("other", 4, 4, false, 2));
+    EXPECT_EQ(asset, shape->getMesh());
+    EXPECT_EQ(1u, shape->getTotalAnimation());
     frame();
     const RGBA8 centre = test_support::readPixel(pixelOf2d(kCentreX, kCentreY).x, pixelOf2d(kCentreX, kCentreY).y);
     // Magenta at 0.7 alpha, however the solid texture and blending premultiply it.
@@ -268,7 +274,6 @@ TEST_F(ShapeRenderTest, ResizingADynamicArrayStopsTheShapeForGood) {
         EXPECT_FALSE(shape->isLoaded());
         EXPECT_EQ(2, calls) << "no callback once stopped";
         EXPECT_FALSE(shape->onRestoreDevice()) << "nothing comes back";
-        shape->enableRender = false;
     }
 }
 
@@ -336,22 +341,28 @@ TEST_F(ShapeRenderTest, UserGeometryIndexedAndNotDrawsItsTriangles) {
     }
 }
 
-TEST_F(ShapeRenderTest, ThreeDimensionalGeometryWithoutNormalsIsLitFromItsFaces) {
-    // One triangle facing the 3D camera, indexed, no normals given.
-    std::vector<float> vertex = {-1, -1, 0, 0, 1, 0, 1, -1, 0};
-    std::vector<unsigned short> index = {0, 1, 2};
-    zeq::AUTO_VERTEX given;
-    given.vertex = vertex.data();
-    given.index = index.data();
-    given.totalVertexFloat = 9;
-    given.totalIndex = 3;
+TEST_F(ShapeRenderTest, ThreeDimensionalGeometryWithoutNormalsGetsUnitFaceNormals) {
+    // Two triangles facing the 3D camera from z = 0, and one in the x-z plane
+    // that shares no vertex with them; no normals given.
+    std::vector<float> vertex = {-1, -1, 0, 0, 1, 0, 1, -1, 0, 2, 1, 0, 5, 0, 0, 6, 0, 0, 5, 0, 2};
+    std::vector<unsigned short> index = {0, 1, 2, 2, 1, 3, 4, 5, 6};
+    zeq::AUTO_VERTEX given = {vertex.data(), nullptr, nullptr, index.data(), 21, 9};
     zeq::SHAPE_MESH* shape = make<zeq::SHAPE_MESH>(true, false);
     ASSERT_TRUE(shape->loadIndexed("face-3d", &given, nullptr));
     ASSERT_TRUE(shape->setColor(1, 0, 0, 1));
     frame();
     const PIXEL centre = pixelOf3d(zeq::VEC3(0, -0.3f, 0));
-    const RGBA8 pixel = test_support::readPixel(centre.x, centre.y);
-    EXPECT_EQ(255, pixel.r) << pixel;
+    EXPECT_EQ(255, test_support::readPixel(centre.x, centre.y).r);
+
+    zeq::SHAPE_MESH* dynamic = make<zeq::SHAPE_MESH>(true, false);
+    std::unique_ptr<unsigned short[]> array(new unsigned short[9]);
+    std::copy(index.begin(), index.end(), array.get());
+    ASSERT_TRUE(dynamic->loadIndexedDynamic("face-3d-dynamic", std::vector<float>(vertex), {}, {}, std::move(array),
+                                            21, 9, nullptr));
+    const std::vector<float> expected = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, -1, 0, 0, -1, 0};
+    ASSERT_EQ(expected.size(), dynamic->normalDynamic.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(expected[i], dynamic->normalDynamic[i]) << i;
+    EXPECT_EQ(7u * 2, dynamic->uvDynamic.size());
 }
 
 struct BAD_CASE {
