@@ -64,6 +64,7 @@
 #include <render/font.h>
 #include <render/line-mesh.h>
 #include <render/mesh.h>
+#include <render/particle.h>
 #include <render/shape-geometry.h>
 #include <render/shape.h>
 #include <render/sprite.h>
