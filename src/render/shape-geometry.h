@@ -16,7 +16,7 @@ struct SHAPE_ARRAYS {
     std::vector<unsigned short> index;
 };
 
-// Positions of 16-bit indices: a shape may have at most this many vertices.
+// 16-bit indices reach at most this many vertices.
 constexpr unsigned kMaxShapeVertices = 65536;
 
 // The ellipse as a fan of `triangles` triangles around its centre, vertex 1
