@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,7 @@ constexpr const char* kVertexCode =
 constexpr float kTinyTime = 0.0001f;
 constexpr unsigned kCorners = 4;
 constexpr GLsizei kCornerStride = sizeof(VERTEX_PARTICLE::CORNER);
+constexpr std::uint16_t kLargestBlend = 255;
 
 bool isParticleAssetName(const char* name) {
     const std::size_t length = std::strlen(name);
@@ -116,6 +118,14 @@ bool PARTICLE::loadStagesFromAsset(const char* fileName, const char* code) {
     if (!createAnimationAndShader2Particle(firstOperator, code)) {
         log_util::log_tag_file_and_line(__LINE__, __FILE__, log_util::TYPE_LOG_ERROR, "error on add animation!!");
         return false;
+    }
+    const auto& headers = asset->infoAnimation.lsHeaderAnim;
+    if (!headers.empty()) {
+        ANIMATION* animation = getAnimation();
+        const std::uint16_t blend = headers.front()->headerAnimation.blendState;
+        // Out of range still reaches RENDER_STATE::set, which has a fallback for it.
+        animation->blendState = static_cast<BLEND_OPENGLES>(blend <= kLargestBlend ? blend : kLargestBlend);
+        if (headers.front()->infoFx) animation->fx.blendOperation = headers.front()->infoFx->blendOperation;
     }
     return true;
 }
@@ -619,6 +629,7 @@ bool PARTICLE::onRestoreDevice() {
     ANIMATION* animation = getAnimation();
     const bool ended = animation && animation->isEndedAnim, dead = animation && animation->forward;
     const BLEND_OPENGLES blend = animation ? animation->blendState : BLEND_ONE;
+    const int blendOperation = animation ? animation->fx.blendOperation : BLEND_OPERATION_ADD;
     const unsigned keptStage = indexStageParticle;
     const char operatorText[2] = {operatorShader, 0};
     const std::string code = codeShader;
@@ -635,6 +646,7 @@ bool PARTICLE::onRestoreDevice() {
     animation->isEndedAnim = ended;
     animation->forward = dead;
     animation->blendState = blend;
+    animation->fx.blendOperation = blendOperation;
     nameAnimationByStage();
     const float flag = enableAlphaFromColor ? 1.0f : 0.0f;
     const float flags[4] = {flag, flag, flag, flag};

@@ -49,6 +49,8 @@ util::STAGE_PARTICLE still(unsigned total, float ariseTime, float stageTime) {
 asset_writer::ASSET& withSpark(asset_writer::ASSET& asset) {
     asset.frames = spriteAsset({"#FFFFFF"}).frames;
     asset.animations.push_back(asset_writer::animation("spark", 0, 0, 1, 0));
+    // Additive through the destination's alpha: a particle asset's usual blend.
+    asset.animations.back().header.blendState = zeq::BLEND_ONE;
     return asset;
 }
 
@@ -200,6 +202,20 @@ TEST_F(PARTICLE_TEST, ContextLossMidStageKeepsLiveParticlesCapacityAndStages) {
     }
     // 93 frames of a 2-second arise: ceil(1.55 x 10).
     EXPECT_EQ(16u, p->getTotalParticleAlive()) << "the schedule goes on where it was";
+}
+
+TEST_F(PARTICLE_TEST, TheAssetsFirstAnimationGivesTheBlendAndARestoreKeepsIt) {
+    asset_writer::ASSET asset(util::TYPE_MESH_PARTICLE);
+    asset.details.push_back(asset_writer::PARTICLES{still(3, 0, 5)});
+    withSpark(asset).animations.back().header.blendState = zeq::BLEND_INV_SRC_COLOR;
+    zeq::PARTICLE* p = make<zeq::PARTICLE>(false, false);
+    ASSERT_TRUE(p->load(write("blend.ptl", asset).c_str(), "*", nullptr, 3, true));
+    EXPECT_EQ(zeq::BLEND_INV_SRC_COLOR, p->getAnimation()->blendState);
+    frame();
+    game->onStop();
+    loseContextAndRestore();
+    ASSERT_TRUE(p->isLoaded());
+    EXPECT_EQ(zeq::BLEND_INV_SRC_COLOR, p->getAnimation()->blendState);
 }
 
 TEST_F(PARTICLE_TEST, ARestoreWhoseFileIsGoneLeavesTheObjectEmpty) {
