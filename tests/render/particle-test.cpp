@@ -249,6 +249,61 @@ TEST_F(PARTICLE_TEST, AnyOtherImageGetsOneDefaultStageAndAnIdentity) {
     EXPECT_EQ(0u, none->getTotalParticleAlive());
 }
 
+TEST_F(PARTICLE_TEST, ADeadParticleWithoutReviveGivesItsEntryToTheLastLiveOne) {
+    util::STAGE_PARTICLE s = still(3, 0, 5);
+    s.revive = 0;
+    zeq::PARTICLE* p = loaded({s}, 3, true);
+    p->lsAttParticle[0].lifeTime = 0.01f;  // dies in the first frame
+    const zeq::VERTEX_PARTICLE last = p->lsVertexParticle[2];
+    frame();
+    EXPECT_EQ(2u, p->getTotalParticleAlive());
+    EXPECT_EQ(0, std::memcmp(&last, &p->lsVertexParticle[0], sizeof(last))) << "moved, not yet stepped";
+    frame();
+    EXPECT_TRUE(litMatchesParticles(*p));
+}
+
+TEST_F(PARTICLE_TEST, StageEditsChangeTheScheduleAndABadIndexChangesNothing) {
+    zeq::PARTICLE* p = loaded({still(10, 0, 5), still(2, 0, 5)}, 10, true);
+    frame();
+    ASSERT_EQ(10u, p->getTotalParticleAlive());
+    p->setTotalParticleByStage(0, 3);
+    EXPECT_EQ(3u, p->getTotalParticleAlive());
+    EXPECT_EQ(3u, p->getTotalParticleByStage(0));
+    p->setIndexStageParticle(p->getTotalStage());
+    EXPECT_EQ(0u, p->getIndexStageParticle());
+    p->setTotalParticleByStage(7, 1);
+    EXPECT_EQ(0u, p->getTotalParticleByStage(7));
+    EXPECT_EQ(nullptr, p->getStageParticle(7));
+    ASSERT_TRUE(p->addParticle(5, true));
+    EXPECT_EQ(8u, p->getTotalParticleAlive());
+    EXPECT_EQ(10u, p->getTotalParticle()) << "room enough: the arrays do not grow";
+    frame();
+    EXPECT_TRUE(litMatchesParticles(*p));
+    p->restartAnimationParticle();
+    EXPECT_EQ(0u, p->getTotalParticleAlive());
+    EXPECT_STREQ("stage:1", p->getNameAnimation());
+    EXPECT_FALSE(p->isOnFrustum()) << "nothing alive, nothing to see";
+}
+
+TEST_F(PARTICLE_TEST, ARestoreOfAnIdentityThatNoLongerMatchesReleases) {
+    zeq::PARTICLE* p = loaded({still(4, 0, 5)}, 4, true);
+    p->fileName = "fx.ptl@9@*@nullptr";
+    game->onStop();
+    loseContextAndRestore();
+    EXPECT_FALSE(p->isLoaded());
+    EXPECT_EQ(nullptr, p->lsVertexParticle);
+}
+
+TEST_F(PARTICLE_TEST, ANameEndingInPtlInAnyCaseIsAParticleAsset) {
+    util::STAGE_PARTICLE s = still(2, 0, 5);
+    asset_writer::ASSET asset(util::TYPE_MESH_PARTICLE);
+    asset.details.push_back(asset_writer::PARTICLES{s, s, s});
+    const std::string upper = write("FX.PTL", withSpark(asset));
+    zeq::PARTICLE* p = make<zeq::PARTICLE>(false, false);
+    ASSERT_TRUE(p->load(upper.c_str(), "*", nullptr, 2, false));
+    EXPECT_EQ(3u, p->getTotalStage()) << "read as a particle asset in any case";
+}
+
 struct BAD_STAGE {
     const char* what;
     void (*spoil)(util::STAGE_PARTICLE&);
