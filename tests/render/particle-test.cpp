@@ -304,6 +304,22 @@ TEST_F(PARTICLE_TEST, ANameEndingInPtlInAnyCaseIsAParticleAsset) {
     EXPECT_EQ(3u, p->getTotalStage()) << "read as a particle asset in any case";
 }
 
+TEST_F(PARTICLE_TEST, TheUsersCodeRunsInTheGeneratedShaderAndBadCodeFailsTheLoad) {
+    zeq::PARTICLE* p = make<zeq::PARTICLE>(false, false);
+    ASSERT_TRUE(p->load("#000000", "+", "  outColor.rgb = vec3(1.0, 0.0, 1.0);\n  outColor.a = 1.0;\n", 4, true));
+    EXPECT_STREQ("#000000@4@+@  outColor.rgb = vec3(1.0, 0.0, 1.0);\n  outColor.a = 1.0;\n", p->getFileName());
+    frame();
+    frame();
+    const PIXEL centre = pixelOf2d(0, 0);
+    EXPECT_TRUE(test_support::pixelNear(test_support::readPixel(centre.x, centre.y), {255, 0, 255, 255}, kTolerance));
+
+    test_support::LOG_CAPTURE log;
+    zeq::PARTICLE* bad = make<zeq::PARTICLE>(false, false);
+    EXPECT_FALSE(bad->load("#000000", "+", "  this is not GLSL;\n", 4, true));
+    EXPECT_TRUE(log.contains("error on add animation!!"));
+    EXPECT_FALSE(bad->isLoaded());
+}
+
 struct BAD_STAGE {
     const char* what;
     void (*spoil)(util::STAGE_PARTICLE&);
