@@ -320,6 +320,26 @@ TEST_F(PARTICLE_TEST, TheUsersCodeRunsInTheGeneratedShaderAndBadCodeFailsTheLoad
     EXPECT_FALSE(bad->isLoaded());
 }
 
+TEST_F(PARTICLE_TEST, AGrowingParticleWidensAtItsRateAndBrightensWithItsSize) {
+    util::STAGE_PARTICLE s = still(1, 0, 5);
+    s.minSize = 5;
+    s.maxSize = 50;
+    s.minLifeTime = s.maxLifeTime = 3;
+    zeq::PARTICLE* p = loaded({s}, 1, true);
+    float lastWidth = 5, lastAlpha = -1;
+    for (int k = 1; k <= 60; ++k) {
+        frame();
+        const auto& c = p->lsVertexParticle[0].corner;
+        const float width = c[2].x - c[0].x;
+        // A range of 45 over 3 seconds: 15 a second on each side.
+        ASSERT_NEAR(2 * 15 * kFrameTime, width - lastWidth, 1e-3f) << "frame " << k;
+        ASSERT_GT(p->lsAttParticle[0].alpha, lastAlpha) << "frame " << k;
+        lastWidth = width;
+        lastAlpha = p->lsAttParticle[0].alpha;
+    }
+    EXPECT_LT(lastAlpha, 1.0f);
+}
+
 struct BAD_STAGE {
     const char* what;
     void (*spoil)(util::STAGE_PARTICLE&);
