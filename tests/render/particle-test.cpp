@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core_zeq/animation.h"
+#include "core_zeq/texture.h"
 #include "render-fixture.h"
 #include "render/particle.h"
 #include "support/log-capture.h"
@@ -338,6 +339,19 @@ TEST_F(PARTICLE_TEST, AGrowingParticleWidensAtItsRateAndBrightensWithItsSize) {
         lastAlpha = p->lsAttParticle[0].alpha;
     }
     EXPECT_LT(lastAlpha, 1.0f);
+}
+
+TEST_F(PARTICLE_TEST, SetTextureReplacesTheParticleOrTheEffectTexture) {
+    zeq::PARTICLE* p = make<zeq::PARTICLE>(false, false);
+    EXPECT_FALSE(p->setTexture(nullptr, "#00FF00", 1, true)) << "no animation yet";
+    ASSERT_TRUE(p->load("#FF0000", "*", nullptr, 2, true));
+    ASSERT_TRUE(p->setTexture(nullptr, "#00FF00", 0, true));
+    EXPECT_STREQ("#00FF00", p->getTextureFileName());
+    ASSERT_TRUE(p->setTexture(nullptr, "#0000FF", 1, true));
+    ASSERT_NE(nullptr, p->getAnimation()->fx.textureStage2);
+    EXPECT_EQ("#0000FF", p->getAnimation()->fx.textureStage2->fileName);
+    EXPECT_FALSE(p->setTexture(nullptr, dir.file("missing.png").c_str(), 0, true));
+    EXPECT_STREQ("#00FF00", p->getTextureFileName()) << "a failed load keeps the texture";
 }
 
 struct BAD_STAGE {
