@@ -354,6 +354,18 @@ TEST_F(PARTICLE_TEST, SetTextureReplacesTheParticleOrTheEffectTexture) {
     EXPECT_STREQ("#00FF00", p->getTextureFileName()) << "a failed load keeps the texture";
 }
 
+TEST_F(PARTICLE_TEST, OnTheTwoDScreenTheObjectSitsAtItsScreenPoint) {
+    util::STAGE_PARTICLE s = still(1, 0, 5);
+    s.minOffsetPosition = s.maxOffsetPosition = zeq::VEC3(0, 0, 0);
+    zeq::PARTICLE* p = make<zeq::PARTICLE>(false, true);
+    ASSERT_TRUE(p->load(writeStages({s}).c_str(), "*", nullptr, 1, true));
+    p->position = zeq::VEC3(16, 16, 0);  // a quarter of the surface from the top left
+    frame();
+    const int h = test_support::glSurfaceHeight();
+    EXPECT_GE(test_support::readPixel(16, h - 1 - 16).g, kLit);
+    EXPECT_LT(test_support::readPixel(h / 2, h / 2).g, kLit) << "not at the world origin";
+}
+
 struct BAD_STAGE {
     const char* what;
     void (*spoil)(util::STAGE_PARTICLE&);
