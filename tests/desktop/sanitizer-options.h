@@ -1,5 +1,4 @@
-// Sanitizer settings of this program: see sanitizer-options.cpp for the
-// defaults. LEAKS_NOT_CHECKED marks a stretch whose allocations
+// LEAKS_NOT_CHECKED marks a stretch whose allocations
 // LeakSanitizer ignores, for runs whose leaks belong to libraries the host
 // cannot make free them; it does nothing in builds without the sanitizer.
 #pragma once
