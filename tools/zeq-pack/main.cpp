@@ -2,13 +2,13 @@
 // into the engine's asset files, and tells what any asset file holds.
 //
 //   zeq-pack sprite OUT (--frame a.png ... | --sheet s.png --grid CxR [--count N])
-//                   [--anim SPEC ...] [--embed [--depth 8|4|3]] [--size WxH]
-//   zeq-pack mesh OUT MODEL [--scale S] [--anim SPEC ...]
+//                   [--anim ANIM ...] [--embed [--depth 8|4|3]] [--size WxH]
+//   zeq-pack mesh OUT MODEL [--scale S] [--anim ANIM ...]
 //   zeq-pack font OUT FONT.ttf --height H [--chars RANGE] [--embed]
 //   zeq-pack info FILE
 //
-// SPEC is NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]]
-// (anim-spec.h). A bad argument or input prints one line naming it and
+// ANIM is NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]]
+// (anim-option.h). A bad argument or input prints one line naming it and
 // exits with status 2, leaving OUT as it was.
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "anim-spec.h"
+#include "anim-option.h"
 #include "atomic-output.h"
 #include "contained-run.h"
 #include "core_zeq/asset-header.h"

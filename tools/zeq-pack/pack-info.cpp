@@ -6,7 +6,7 @@
 #include <sstream>
 #include <variant>
 
-#include "anim-spec.h"
+#include "anim-option.h"
 #include "asset-writer/asset-reader.h"
 #include "core_zeq/asset-header.h"
 #include "input-file.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "anim-spec.h"
+#include "anim-option.h"
 #include "input-file.h"
 #include "pack-error.h"
 #include "text-values.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "anim-spec.h"
+#include "anim-option.h"
 #include "asset-writer/embedded-image.h"
 #include "pack-error.h"
 #include "png-image.h"

@@ -1,4 +1,4 @@
-#include "anim-spec.h"
+#include "anim-option.h"
 
 #include <algorithm>
 #include <cstring>
