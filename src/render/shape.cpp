@@ -381,17 +381,9 @@ bool SHAPE_MESH::dynamicArraysIntact(size_t vertexSize, size_t normalSize, size_
 
 bool SHAPE_MESH::render() {
     if (vertexDynamic.empty() || mesh == nullptr) return renderStandard(*this, *this, mesh);
-    const DEVICE* device_ = COMMON_DEVICE::device;
-    ANIMATION* animation = getAnimation();
-    if (animation == nullptr || device_ == nullptr) return false;
-    animation->updateAnimation(device_->delta, this, onEndAnimation, onEndFx);
-    // An end callback may have switched or released the animations.
-    animation = getAnimation();
+    ANIMATION* animation = prepareStandardDraw(*this, *this, mesh);
+    // An end callback may also have released the shape.
     if (animation == nullptr || mesh == nullptr) return false;
-    setWorldMatrix(*this, *device_);
-    renderState.set(animation->blendState);
-    animation->fx.shader.update();
-    animation->fx.setBlendOp();
     const TEXTURE* second = animation->fx.textureStage2;
     return mesh->renderDynamic(static_cast<unsigned>(animation->indexFrame), &animation->fx.shader,
                                reinterpret_cast<VEC3*>(vertexDynamic.data()),

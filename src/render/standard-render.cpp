@@ -18,19 +18,25 @@ void setWorldMatrix(const RENDERIZABLE& object, const DEVICE& device) {
     MatrixMultiply(&SHADER::mvpMatrix, &SHADER::modelView, &viewProjection);
 }
 
-bool renderStandard(RENDERIZABLE& object, ANIMATION_MANAGER& animations, MESH_ZEQ* mesh) {
+ANIMATION* prepareStandardDraw(RENDERIZABLE& object, ANIMATION_MANAGER& animations, const MESH_ZEQ* mesh) {
     const DEVICE* device = COMMON_DEVICE::device;
     ANIMATION* animation = animations.getAnimation();
-    if (mesh == nullptr || animation == nullptr || device == nullptr) return false;
+    if (mesh == nullptr || animation == nullptr || device == nullptr) return nullptr;
     animation->updateAnimation(device->delta, &object, animations.onEndAnimation, animations.onEndFx);
     // An end callback may have switched, removed or released the animations:
     // draw whatever is current now, never the pointer taken before.
     animation = animations.getAnimation();
-    if (animation == nullptr) return false;
+    if (animation == nullptr) return nullptr;
     setWorldMatrix(object, *device);
     object.renderState.set(animation->blendState);
     animation->fx.shader.update();
     animation->fx.setBlendOp();
+    return animation;
+}
+
+bool renderStandard(RENDERIZABLE& object, ANIMATION_MANAGER& animations, MESH_ZEQ* mesh) {
+    ANIMATION* animation = prepareStandardDraw(object, animations, mesh);
+    if (animation == nullptr) return false;
     const TEXTURE* second = animation->fx.textureStage2;
     // A negative frame index turns into one past every frame: nothing is drawn.
     return mesh->render(static_cast<unsigned>(animation->indexFrame), &animation->fx.shader,

@@ -7,6 +7,7 @@
 
 namespace zeq {
 
+class ANIMATION;
 class ANIMATION_MANAGER;
 class DEVICE;
 class MESH_ZEQ;
@@ -16,6 +17,12 @@ class RENDERIZABLE;
 // SHADER::mvpMatrix through the 3D or the 2D view-projection. A 2D-screen
 // object's x and y are screen coordinates, turned into 2D world ones first.
 void setWorldMatrix(const RENDERIZABLE& object, const DEVICE& device);
+
+// Every step but the draw: steps the current animation with the device's
+// frame time, then sets the matrices, blend state, effect variables and blend
+// equation of whatever animation is current after its end callbacks. Null
+// (nothing to draw) when `mesh` is null or there is no current animation.
+ANIMATION* prepareStandardDraw(RENDERIZABLE& object, ANIMATION_MANAGER& animations, const MESH_ZEQ* mesh);
 
 // The whole path with the device's frame time; false (nothing drawn) when
 // `mesh` is null or there is no current animation, otherwise what the draw
