@@ -72,3 +72,6 @@
 #include <render/text-decode.h>
 #include <render/texture-quad.h>
 #include <render/texture-view.h>
+#include <render/tile-grid.h>
+#include <render/tile-obj.h>
+#include <render/tile.h>
