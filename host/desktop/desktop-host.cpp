@@ -15,6 +15,7 @@
 #include "frame-driver.h"
 #include "headless-surface.h"
 #include "option-checks.h"
+#include "scripted-input.h"
 #include "window-surface.h"
 
 namespace zeq_desktop {
@@ -47,6 +48,8 @@ std::string checkOptions(const DESKTOP_OPTIONS& options) {
         return "--lose-context-at: " + std::to_string(options.loseContextAt) + ": must be 0 (never) or more";
     for (const std::string& folder : options.assetDirectories)
         if (!(problem = checkAssetDirectory(folder)).empty()) return "--assets: " + problem;
+    for (const SCRIPTED_INPUT& input : options.scriptedInput)
+        if (!(problem = checkScriptedInput(input, options.width, options.height)).empty()) return problem;
     return {};
 }
 
@@ -81,6 +84,7 @@ DRIVE_SETTINGS settingsFor(const DESKTOP_OPTIONS& options, bool isWindow) {
     settings.fixedFps = static_cast<unsigned>(options.fixedFps);
     settings.loseContextAt = options.loseContextAt;
     settings.paceToFixedFps = isWindow;
+    settings.scriptedInput = options.scriptedInput;
     return settings;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core_zeq/desktop/desktop-host.h"
 #include "option-checks.h"
+#include "scripted-input.h"
 
 namespace zeq_desktop {
 
@@ -48,6 +49,17 @@ CLI::Validator fixedFpsCheck() {
             // says what is accepted.
             return parseWholeNumber(text, kMinFixedFps, kMaxFixedFps, fps, ignored) ? std::string()
                                                                                      : text + ": " + fixedFpsRule();
+        },
+        "");
+}
+
+// A check from one of the scripted-input readers.
+CLI::Validator scriptedCheck(bool (*parse)(const std::string&, SCRIPTED_INPUT&, std::string&)) {
+    return CLI::Validator(
+        [parse](std::string& text) {
+            SCRIPTED_INPUT ignored;
+            std::string error;
+            return parse(text, ignored, error) ? std::string() : error;
         },
         "");
 }
@@ -103,6 +115,13 @@ bool parseDesktopOptions(int argc, char** argv, DESKTOP_OPTIONS& options, int& e
         app.add_option("--lose-context-at", loseContextAt, "Lose and restore the GL context at frame N")
             ->type_name("N")
             ->check(wholeNumberCheck(1, kMaxCount));
+    std::vector<std::string> touches, keys;
+    app.add_option("--touch-at", touches, "Finger 0 down at pixel X,Y before frame N, up before N+1 (repeatable)")
+        ->type_name("N:X,Y")
+        ->check(scriptedCheck(parseScriptedTouch));
+    app.add_option("--key-at", keys, "Key KEY (an SDL key name) down before frame N, up before N+1 (repeatable)")
+        ->type_name("N:KEY")
+        ->check(scriptedCheck(parseScriptedKey));
 
     try {
         app.parse(argc, argv);
@@ -129,6 +148,15 @@ bool parseDesktopOptions(int argc, char** argv, DESKTOP_OPTIONS& options, int& e
     options.assetDirectories.insert(options.assetDirectories.end(), assetDirectories.begin(),
                                     assetDirectories.end());
     if (*loseOption) options.loseContextAt = static_cast<int>(loseContextAt);
+    std::string ignored;
+    for (const std::string& text : touches) {
+        options.scriptedInput.emplace_back();
+        parseScriptedTouch(text, options.scriptedInput.back(), ignored);
+    }
+    for (const std::string& text : keys) {
+        options.scriptedInput.emplace_back();
+        parseScriptedKey(text, options.scriptedInput.back(), ignored);
+    }
     exitCode = 0;
     return true;
 }

@@ -143,6 +143,8 @@ bool FRAME_DRIVER::run(std::string& error) {
         if (surface.width() != static_cast<int>(device.backBufferWidth) ||
             surface.height() != static_cast<int>(device.backBufferHeight))
             resizeEngineSurface(game, surface.width(), surface.height());
+        // Held back while the context is away, as a person's input is dropped then.
+        if (context == CONTEXT::current) script.deliver(number, game);
         if (!drawFrame(number, error)) return false;
         if (!game.device->isRunning) return true;
         frame = number;

@@ -1,16 +1,18 @@
 // Drives a made game on a surface, one engine frame per displayed frame, as
 // an Android activity's render thread does: input between frames, the fixed
-// frame time, captures, context loss and restore, resizes, and the frame
-// times. Stops at the frame limit, on a quit from the surface, or when the
-// engine stopped itself.
+// frame time, scripted input, captures, context loss and restore, resizes,
+// and the frame times. Stops at the frame limit, on a quit from the surface,
+// or when the engine stopped itself.
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame-capture.h"
 #include "frame-stats.h"
+#include "scripted-input.h"
 #include "surface.h"
 
 namespace zeq {
@@ -26,12 +28,13 @@ struct DRIVE_SETTINGS {
     // Hold each frame to 1/fixedFps of wall-clock time, so a person watching
     // sees game time pass at its own speed even where vsync does not block.
     bool paceToFixedFps = false;
+    std::vector<SCRIPTED_INPUT> scriptedInput;
 };
 
 class FRAME_DRIVER {
 public:
     FRAME_DRIVER(SURFACE& surface, zeq::CORE_MANAGER& game, const DRIVE_SETTINGS& settings, FRAME_CAPTURE& capture)
-        : surface(surface), game(game), settings(settings), capture(capture) {}
+        : surface(surface), game(game), settings(settings), capture(capture), script(settings.scriptedInput) {}
 
     // False with `error` when a frame, a capture or a new context failed.
     bool run(std::string& error);
@@ -45,6 +48,7 @@ private:
     DRIVE_SETTINGS settings;
     FRAME_CAPTURE& capture;
     FRAME_STATS frameStats;
+    INPUT_SCRIPT script;
     CONTEXT context = CONTEXT::current;
     int restoreFrames = 0;
     std::optional<std::chrono::steady_clock::time_point> lastFrameStart;  // of the last engine frame

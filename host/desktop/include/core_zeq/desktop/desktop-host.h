@@ -35,6 +35,22 @@
 //   --lose-context-at N       lose the GL context at frame N as a phone does,
 //                             in either mode: onStop(), context destroyed and
 //                             made anew, and frame N is the first restore frame
+//   --touch-at N:X,Y          finger 0 goes down at surface pixel (X, Y) just
+//                             before frame N and up there before frame N+1
+//                             (repeatable; X and Y whole pixels inside the
+//                             surface), as a click of the left button would
+//   --key-at N:KEY            the key goes down just before frame N and up
+//                             before frame N+1 (repeatable); KEY is a key name
+//                             as SDL writes it (B, Up, Return, Space, F1, ...)
+//                             and reaches the game as its Android code from the
+//                             keyboard table below. F9 is refused (the host
+//                             keeps it); a scripted Escape reaches the game
+//                             and quits nothing
+//   Scripted input is given in either mode, in frame order, a release before
+//   a press due at the same frame, and otherwise in the order given. What
+//   falls due while the context is lost or being restored is given before
+//   the first frame after the restore, so no press loses its release; a
+//   release given so late still comes at least one frame after its press.
 // A bad option or value prints one line naming the argument to stderr and
 // exits with status 2.
 //
@@ -111,6 +127,15 @@ namespace zeq_desktop {
 
 enum class SURFACE_KIND { automatic, headless, window };
 
+// A touch or key press the host makes itself (--touch-at, --key-at).
+struct SCRIPTED_INPUT {
+    enum class KIND { touch, key };
+    KIND kind = KIND::touch;
+    int frame = 1;       // pressed just before this frame, released before the next
+    int x = 0, y = 0;    // touch: surface pixels, y down from the top
+    int keyCode = 0;     // key: the Android KeyEvent code the game gets
+};
+
 struct DESKTOP_OPTIONS {
     std::string gameName = "core_zeq-game";   // names the default writable folder and the window
     SURFACE_KIND surface = SURFACE_KIND::automatic;
@@ -124,6 +149,7 @@ struct DESKTOP_OPTIONS {
     std::string writableDirectory;  // empty: the per-user default
     bool escapeQuits = true;
     int loseContextAt = 0;          // 0: never; else the frame that starts a restore
+    std::vector<SCRIPTED_INPUT> scriptedInput;
 };
 
 // Reads the command line into `options` (whose gameName and other fields
