@@ -1,0 +1,218 @@
+// One frame of 1,000 on-screen shapes (circles, rectangles and triangles in
+// turn) through the main loop, beside a bare GL loop that draws the same
+// shapes with the same draw calls: each shape's own program (the one its
+// animation built), the same matrix uploads, the shared vertex and index
+// buffers of its kind, its colour texture, one glDrawElements per shape, in
+// the engine's drawing order. A third loop draws the same with one program
+// for every shape, which is what a renderer without a program per animation
+// would issue: the gap between the two bare loops is the price of that
+// design, the gap between the engine and the first bare loop the engine's
+// own. The shapes cover a few pixels of the small test surface, so the CPU
+// cost of issuing the frame dominates; every loop ends with glFinish so that
+// the driver's deferred work is in each figure.
+//
+// 1,000 programs are past what Mesa's llvmpipe keeps compiled: there every
+// draw of a program of its own compiles again, and one frame of the engine
+// or of the first bare loop takes over 20 seconds while the one-program loop
+// takes about 2 ms. Like the sprite benchmark, the program therefore runs on
+// Mesa's softpipe with interpreted vertex shaders unless GALLIUM_DRIVER
+// says otherwise. Depends on the tests' GL fixture and the benchmarks'
+// bare-loop helper.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core_zeq/animation.h"
+#include "core_zeq/buffer-gl.h"
+#include "core_zeq/core-manager.h"
+#include "core_zeq/device.h"
+#include "core_zeq/mesh-zeq.h"
+#include "core_zeq/scene.h"
+#include "core_zeq/shader.h"
+#include "render/shape.h"
+#include "support/bare-loop.h"
+#include "support/gl-fixture.h"
+#include "support/idle-engine.h"
+
+namespace {
+
+constexpr int kShapes = 1000;
+constexpr float kShapeSide = 3;  // pixels at the 2D scale of 1
+constexpr int kCircleTriangles = 16;
+constexpr int kRectangleTriangles = 2;
+constexpr int kTriangleTriangles = 1;
+constexpr int kKinds = 3;
+constexpr float kDepthStep = 0.001f;
+constexpr int kPositionComponents = 3;
+constexpr int kTextCoordComponents = 2;
+constexpr int kNormalComponents = 3;
+
+// Before the GL fixture makes its context, which happens on first use.
+const bool kDriverChosen = [] {
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
+    setenv("DRAW_USE_LLVM", "0", 0);
+    return true;
+}();
+
+using test_support::IDLE_GAME;
+using test_support::IDLE_SCENE;
+
+// A running scene of 1,000 shapes spread over the surface, each with a z
+// of its own so the drawing order is defined. Shapes of one kind share one
+// named asset, as a game's many health bars would.
+class SHAPE_FIELD {
+public:
+    bool ready = false;
+    IDLE_GAME game;
+    IDLE_SCENE scene;
+    std::vector<std::unique_ptr<zeq::SHAPE_MESH>> shapes;
+
+    SHAPE_FIELD() {
+        game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+        game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
+        game.setScene(&scene);
+        game.loop(nullptr, nullptr);
+        const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
+        shapes.reserve(kShapes);
+        for (int i = 0; i < kShapes; ++i) {
+            auto shape = std::make_unique<zeq::SHAPE_MESH>(&scene, false, false);
+            if (!loadKind(*shape, i % kKinds)) return;
+            shape->position = zeq::VEC3(static_cast<float>(i % width - width / 2),
+                                        static_cast<float>(i / width % height - height / 2),
+                                        1 + static_cast<float>(i) * kDepthStep);
+            shapes.push_back(std::move(shape));
+        }
+        game.loop(nullptr, nullptr);
+        ready = game.device->count2dRendered == kShapes;
+    }
+    ~SHAPE_FIELD() {
+        // Unregistering one by one is a linear search each; drop them all at once.
+        game.device->removeObjectByIdSceneScene(scene.getIdScene());
+        shapes.clear();
+    }
+
+private:
+    static bool loadKind(zeq::SHAPE_MESH& shape, int kind) {
+        switch (kind) {
+            case 0:
+                return shape.loadCircle("bench-circle", kShapeSide, kShapeSide, false, kCircleTriangles);
+            case 1:
+                return shape.loadRectangle("bench-rectangle", kShapeSide, kShapeSide, false, kRectangleTriangles);
+            default:
+                return shape.loadTriangle("bench-triangle", kShapeSide, kShapeSide, false, kTriangleTriangles);
+        }
+    }
+};
+
+// Built once: 1,000 shapes compile 1,000 programs.
+SHAPE_FIELD* readyField(benchmark::State& state) {
+    if (!test_support::ensureGlContext()) {
+        state.SkipWithError("no GL context");
+        return nullptr;
+    }
+    static const std::unique_ptr<SHAPE_FIELD> field = std::make_unique<SHAPE_FIELD>();
+    if (!field->ready) {
+        state.SkipWithError("the shapes did not load or draw");
+        return nullptr;
+    }
+    return field.get();
+}
+
+void BM_EngineShapeFrame(benchmark::State& state) {
+    SHAPE_FIELD* field = readyField(state);
+    if (field == nullptr) return;
+    for (auto _ : state) {
+        field->game.loop(nullptr, nullptr);
+        glFinish();
+    }
+    if (field->game.device->count2dRendered != kShapes) state.SkipWithError("shapes were not drawn");
+    state.SetItemsProcessed(state.iterations() * kShapes);
+}
+
+// What the frame needs from each shape, gathered once.
+struct BARE_SHAPE {
+    unsigned program;
+    int locMvp, locMv, locPosition, locNormal, locTextCoord, locSample0;
+    unsigned vboPosition, vboNormal, vboUv, vboIndex, texture;
+    int indexCount;
+    unsigned primitive;
+    zeq::VEC3 position;
+};
+
+// Each shape as the engine drew it, in the engine's order (larger z
+// first). With `oneProgram` every shape takes the first shape's program,
+// built from the same code as all the others.
+std::vector<BARE_SHAPE> bareShapes(const SHAPE_FIELD& field, bool oneProgram) {
+    std::vector<BARE_SHAPE> bare;
+    const zeq::SHADER& first = field.shapes.front()->getAnimation()->fx.shader;
+    for (const auto& shape : field.shapes) {
+        const zeq::SHADER& shader = oneProgram ? first : shape->getAnimation()->fx.shader;
+        const zeq::BUFFER_GL& buffer = *shape->getMesh()->getBuffer(0)->bufferGL;
+        bare.push_back({shader.idProgram, shader.locMvpMatrix, shader.locMvMatrix, shader.locPosition,
+                        shader.locNormal, shader.locTextCoord, shader.locSample0, buffer.vboShared[0],
+                        buffer.vboShared[1], buffer.vboShared[2], buffer.vboIndex[0], buffer.idTexture0[0],
+                        buffer.indexCount[0], buffer.drawMode.modeDraw, shape->position});
+    }
+    std::sort(bare.begin(), bare.end(),
+              [](const BARE_SHAPE& a, const BARE_SHAPE& b) { return a.position.z > b.position.z; });
+    return bare;
+}
+
+void bindStream(int location, unsigned buffer, int components) {
+    if (location < 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableVertexAttribArray(static_cast<GLuint>(location));
+    glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+void runBareShapes(benchmark::State& state, bool oneProgram) {
+    SHAPE_FIELD* field = readyField(state);
+    if (field == nullptr) return;
+    field->game.loop(nullptr, nullptr);
+    const std::vector<test_support::RGBA8> enginePicture =
+        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+    const std::vector<BARE_SHAPE> bare = bareShapes(*field, oneProgram);
+    const zeq::MATRIX viewProjection = field->game.device->camera.matrixVP2d;
+    const zeq::COLOR clear = field->game.device->clearColor;
+    auto drawFrame = [&] {
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glActiveTexture(GL_TEXTURE0);
+        unsigned current = 0;
+        for (const BARE_SHAPE& s : bare) {
+            zeq::MATRIX model{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, s.position.x, s.position.y, s.position.z, 1};
+            zeq::MATRIX mvp;
+            zeq::MatrixMultiply(&mvp, &model, &viewProjection);
+            if (s.program != current) {
+                glUseProgram(s.program);
+                glUniform1i(s.locSample0, 0);
+                current = s.program;
+            }
+            glUniformMatrix4fv(s.locMvp, 1, GL_FALSE, mvp.data());
+            if (s.locMv >= 0) glUniformMatrix4fv(s.locMv, 1, GL_FALSE, model.data());
+            bindStream(s.locPosition, s.vboPosition, kPositionComponents);
+            bindStream(s.locNormal, s.vboNormal, kNormalComponents);
+            bindStream(s.locTextCoord, s.vboUv, kTextCoordComponents);
+            glBindTexture(GL_TEXTURE_2D, s.texture);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.vboIndex);
+            glDrawElements(s.primitive, s.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        }
+        glFinish();
+    };
+    bench_support::runBareLoop(state, enginePicture, drawFrame, kShapes);
+}
+
+void BM_BareGlShapeFrame(benchmark::State& state) { runBareShapes(state, false); }
+void BM_BareGlShapeFrameOneProgram(benchmark::State& state) { runBareShapes(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_EngineShapeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlShapeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlShapeFrameOneProgram)->Unit(benchmark::kMillisecond);
