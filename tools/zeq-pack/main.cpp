@@ -1,10 +1,12 @@
-// zeq-pack: turns PNG frames, sprite sheets, 3D models and TrueType fonts
-// into the engine's asset files, and tells what any asset file holds.
+// zeq-pack: turns PNG frames, sprite sheets, 3D models, TrueType fonts and
+// particle stages into the engine's asset files, and tells what any asset
+// file holds.
 //
 //   zeq-pack sprite OUT (--frame a.png ... | --sheet s.png --grid CxR [--count N])
 //                   [--anim ANIM ...] [--embed [--depth 8|4|3]] [--size WxH]
 //   zeq-pack mesh OUT MODEL [--scale S] [--anim ANIM ...]
 //   zeq-pack font OUT FONT.ttf --height H [--chars RANGE] [--embed]
+//   zeq-pack particle OUT --stages STAGES.json --texture PICTURE.png [--embed]
 //   zeq-pack info FILE
 //
 // ANIM is NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]]
@@ -25,6 +27,7 @@
 #include "pack-font.h"
 #include "pack-info.h"
 #include "pack-mesh.h"
+#include "pack-particle.h"
 #include "pack-sprite.h"
 
 namespace {
@@ -74,6 +77,19 @@ void addFontCommand(CLI::App& app, FONT_OPTIONS& options) {
                                              "OUT.png, to be found at run time");
 }
 
+void addParticleCommand(CLI::App& app, PARTICLE_OPTIONS& options) {
+    CLI::App* particle = app.add_subcommand("particle", "A particle asset from a JSON file of stages and a picture");
+    particle->add_option("OUT", options.out, "The asset file to write")->required();
+    particle->add_option("--stages", options.stages,
+                         "A JSON array of stages, one object each, keyed by the stage record's member names "
+                         "(minOffsetPosition [x, y, z], minSpeed, totalParticle, growing, operatorShader, ...); a "
+                         "member not given keeps its default")
+        ->required();
+    particle->add_option("--texture", options.texture, "The PNG picture every particle shows")->required();
+    particle->add_flag("--embed", options.embed,
+                       "Store the picture in the asset; otherwise it names the PNG file, to be found at run time");
+}
+
 // Writes the asset (with the atlas it names, when that is a file of its
 // own) and says in one line what went where.
 void write(const std::string& out, const asset_writer::ASSET& asset, const ATLAS_FILE* atlas = nullptr) {
@@ -97,16 +113,18 @@ void write(const std::string& out, const asset_writer::ASSET& asset, const ATLAS
 
 int main(int argc, char** argv) {
     CLI::App app(
-        "Turns PNG frames, sprite sheets, 3D models and TrueType fonts into asset files of the engine, and tells "
-        "what an asset file holds.");
+        "Turns PNG frames, sprite sheets, 3D models, TrueType fonts and particle stages into asset files of the "
+        "engine, and tells what an asset file holds.");
     app.require_subcommand(0, 1);
     SPRITE_OPTIONS sprite;
     MESH_OPTIONS mesh;
     FONT_OPTIONS font;
+    PARTICLE_OPTIONS particle;
     std::string infoFile;
     addSpriteCommand(app, sprite);
     addMeshCommand(app, mesh);
     addFontCommand(app, font);
+    addParticleCommand(app, particle);
     CLI::App* info = app.add_subcommand("info", "What an asset file holds");
     info->add_option("FILE", infoFile, "The asset file")->required();
     try {
@@ -117,12 +135,13 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     if (app.get_subcommands().empty()) {
-        std::fprintf(stderr, "zeq-pack: give a command: sprite, mesh, font or info (--help tells more)\n");
+        std::fprintf(stderr, "zeq-pack: give a command: sprite, mesh, font, particle or info (--help tells more)\n");
         return kExitFailure;
     }
     try {
         if (app.got_subcommand("sprite")) write(sprite.out, packSprite(sprite));
         if (app.got_subcommand("mesh")) write(mesh.out, packMesh(mesh));
+        if (app.got_subcommand("particle")) write(particle.out, packParticle(particle));
         if (app.got_subcommand("font"))
             return runContained(
                 [&font] {

@@ -11,6 +11,7 @@
 #include "core_zeq/asset-header.h"
 #include "input-file.h"
 #include "pack-error.h"
+#include "pack-particle-fields.h"
 
 namespace zeq_pack {
 
@@ -168,6 +169,7 @@ struct RECORD_PRINTER {
         for (std::size_t i = 0; i < stages.size(); ++i)
             out << (i == 0 ? ": " : ", ") << stages[i].totalParticle << " over " << stages[i].stageTime << " s";
         out << "\n";
+        printStages(stages, out);
     }
     void operator()(const asset_writer::TILE_MAP& map) const {
         const util::BTILE_HEADER_MAP& header = map.header;
