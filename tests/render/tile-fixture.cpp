@@ -1,0 +1,95 @@
+#include "tile-fixture.h"
+
+#include <cmath>
+
+namespace render_test {
+
+namespace {
+
+constexpr float kQuarter = 0.25f;
+
+bool hiddenLayer(const MAP_PLACEMENT& placement, unsigned layer) {
+    return layer < placement.hidden.size() && placement.hidden[layer];
+}
+
+}  // namespace
+
+zeq::TILE* TILE_TEST::loadMap(const TILE_MAP_SPEC& spec, const std::string& name) {
+    zeq::TILE* map = make<zeq::TILE>(false, false);
+    EXPECT_TRUE(map->load(write(name, tileMapAsset(spec)).c_str()));
+    map->position = zeq::VEC3(0, 0, 1);
+    return map;
+}
+
+bool TILE_TEST::brickUnder(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement, zeq::VEC2 world,
+                           SAMPLE& found, float& u, float& v) {
+    const float side = kTileSide;
+    bool any = false;
+    for (unsigned layer = 0; layer < spec.layers.size(); ++layer) {
+        if (hiddenLayer(placement, layer)) continue;
+        const TILE_LAYER_SPEC& l = spec.layers[layer];
+        // The 2D world is drawn with a depth test that lets the later of two
+        // equal depths through: the nearest layer (least z) is seen, and of
+        // layers at one depth the last.
+        if (any && l.z > spec.layers[found.layer].z) continue;
+        // Back to the unscaled map, whose low left corner is at -size / 2.
+        const float x = (world.x - placement.position.x) / placement.scale.x - l.offsetX + side * spec.columns() / 2;
+        const float y = (world.y - placement.position.y) / placement.scale.y - l.offsetY + side * spec.rows() / 2;
+        if (y < 0 || y >= side * spec.rows()) continue;
+        const unsigned row = static_cast<unsigned>(std::floor(y / side));
+        const float shifted = x - (spec.shiftedRows && row % 2 == 0 ? side / 2 : 0);
+        if (shifted < 0 || shifted >= side * spec.columns()) continue;
+        const unsigned column = static_cast<unsigned>(std::floor(shifted / side));
+        const std::uint32_t brick = spec.brickAt(layer, column, row);
+        if (brick == kNoBrick) continue;
+        found = {world, layer, column, row, brick};
+        u = shifted / side - column;
+        v = y / side - row;
+        any = true;
+    }
+    return any;
+}
+
+test_support::RGBA8 TILE_TEST::expectedAt(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement, zeq::VEC2 world,
+                                          test_support::RGBA8 empty) {
+    SAMPLE found{};
+    float u = 0, v = 0;
+    return brickUnder(spec, placement, world, found, u, v) ? brickPixel(found.brick, u, v) : empty;
+}
+
+std::vector<SAMPLE> TILE_TEST::samplesOf(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement, unsigned layer) {
+    std::vector<SAMPLE> samples;
+    const TILE_LAYER_SPEC& l = spec.layers.at(layer);
+    const float step = kTileSide * kQuarter;
+    for (unsigned c = 0; c < spec.columns(); ++c)
+        for (unsigned r = 0; r < spec.rows(); ++r) {
+            const std::uint32_t brick = spec.brickAt(layer, c, r);
+            if (brick == kNoBrick) continue;
+            const zeq::VEC2 centre = cellCentreOf(spec, c, r);
+            for (const zeq::VEC2 corner : {zeq::VEC2(-1, -1), zeq::VEC2(-1, 1), zeq::VEC2(1, -1), zeq::VEC2(1, 1)}) {
+                const zeq::VEC2 local(centre.x + l.offsetX + corner.x * step, centre.y + l.offsetY + corner.y * step);
+                const zeq::VEC2 world(placement.position.x + local.x * placement.scale.x,
+                                      placement.position.y + local.y * placement.scale.y);
+                samples.push_back({world, layer, c, r, brick});
+            }
+        }
+    return samples;
+}
+
+test_support::RGBA8 TILE_TEST::pixelAtWorld(zeq::VEC2 world) const {
+    const PIXEL p = pixelOf2d(world.x, world.y);
+    return test_support::readPixel(p.x, p.y);
+}
+
+bool TILE_TEST::onSurface(zeq::VEC2 world) const {
+    const PIXEL p = pixelOf2d(world.x, world.y);
+    return p.x >= 0 && p.y >= 0 && p.x < game->device->backBufferWidth && p.y < game->device->backBufferHeight;
+}
+
+zeq::VEC2 TILE_TEST::screenOf(zeq::VEC2 world) const {
+    zeq::VEC2 screen;
+    game->device->transformeWorld2dToScreen2d_scaled(world.x, world.y, screen);
+    return screen;
+}
+
+}  // namespace render_test

@@ -1,0 +1,239 @@
+// Tile maps drawn by the main loop on the real GL context: every layer's
+// tiles show their bricks' texels at their cells, layers hide, edits
+// change single tiles, the map moves and scales as a whole, layer offsets
+// move one layer, the background lies under the tiles, the draw order
+// decides which of two overlapping bricks is seen, and damaged maps are
+// refused or stop drawing with their messages.
+#include <gtest/gtest.h>
+
+#include "core_zeq/mesh-zeq.h"
+#include "support/log-capture.h"
+#include "test-assets.h"
+#include "tile-fixture.h"
+
+namespace {
+
+using render_test::kNoBrick;
+using render_test::MAP_PLACEMENT;
+using render_test::SAMPLE;
+using render_test::TILE_LAYER_SPEC;
+using render_test::TILE_MAP_SPEC;
+using test_support::pixelNear;
+using test_support::RGBA8;
+
+constexpr int kTolerance = render_test::kTolerance;
+
+// Six columns by four rows, 48 x 32 pixels around the origin: layer 0 full,
+// layer 1 over the right half, layer 2 a few tiles moved one tile left.
+TILE_MAP_SPEC threeLayers() {
+    TILE_MAP_SPEC spec;
+    spec.layers.push_back({{"012356", "123567", "235670", "356714"}});
+    spec.layers.push_back({{"...45.", "....76", "...4..", "....5."}});
+    spec.layers.push_back({{"7.....", "......", "..3...", "6....."}, -8, 0, 0});
+    return spec;
+}
+
+class TileRenderTest : public render_test::TILE_TEST {
+protected:
+    // Every sample of every layer shows what the oracle says; each layer
+    // is on top somewhere, so each is seen.
+    void expectMapDrawn(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement) {
+        for (unsigned layer = 0; layer < spec.layers.size(); ++layer) {
+            unsigned onTop = 0;
+            for (const SAMPLE& s : samplesOf(spec, placement, layer)) {
+                SAMPLE top{};
+                float u = 0, v = 0;
+                if (!brickUnder(spec, placement, s.world, top, u, v)) continue;  // a hidden layer
+                onTop += top.layer == layer;
+                EXPECT_TRUE(pixelNear(pixelAtWorld(s.world), expectedAt(spec, placement, s.world), kTolerance))
+                    << "layer " << layer << " column " << s.column << " row " << s.row << " at (" << s.world.x
+                    << ", " << s.world.y << ")";
+            }
+            const bool hidden = layer < placement.hidden.size() && placement.hidden[layer];
+            if (!hidden) {
+                EXPECT_GT(onTop, 0u) << "layer " << layer << " is seen somewhere";
+            }
+        }
+    }
+};
+
+TEST_F(TileRenderTest, EveryLayerShowsItsBricksAtTheirCellsAndNothingBeyondTheMap) {
+    const TILE_MAP_SPEC spec = threeLayers();
+    zeq::TILE* map = loadMap(spec);
+    EXPECT_STREQ("tile", map->getTypeClassName());
+    EXPECT_EQ(3u, map->getTotalLayer());
+    frame();
+    EXPECT_TRUE(map->isRender);
+    expectMapDrawn(spec, {});
+    // The quadrants brick keeps the picture's orientation: red top left.
+    const zeq::VEC2 quadrants = render_test::cellCentreOf(spec, 5, 0);
+    EXPECT_TRUE(pixelNear(pixelAtWorld({quadrants.x - 2, quadrants.y + 2}), render_test::kRed, kTolerance));
+    EXPECT_TRUE(pixelNear(pixelAtWorld({quadrants.x + 2, quadrants.y - 2}), render_test::kWhite, kTolerance));
+    for (const zeq::VEC2 outside : {zeq::VEC2(-26, 0), zeq::VEC2(26, 0), zeq::VEC2(0, 18), zeq::VEC2(0, -18)})
+        EXPECT_TRUE(pixelNear(pixelAtWorld(outside), render_test::kCleared, 0)) << outside.x << ", " << outside.y;
+}
+
+TEST_F(TileRenderTest, AHiddenLayerDisappearsAndShowsWhatLiesBelow) {
+    const TILE_MAP_SPEC spec = threeLayers();
+    zeq::TILE* map = loadMap(spec);
+    map->setLayerVisible(1, false);
+    map->setLayerVisible(5, false);  // no such layer: nothing happens
+    EXPECT_EQ(3u, map->getTotalLayer());
+    frame();
+    MAP_PLACEMENT placement;
+    placement.hidden = {false, true, false};
+    expectMapDrawn(spec, placement);
+    const zeq::VEC2 underYellow = render_test::cellCentreOf(spec, 4, 0);
+    EXPECT_TRUE(pixelNear(pixelAtWorld(underYellow), render_test::brickPixel(1, 0.5f, 0.5f), kTolerance))
+        << "layer 0's green, not layer 1's yellow";
+
+    map->setLayerVisible(1, true);
+    map->setLayerVisible(0, false);
+    frame();
+    placement.hidden = {true, false, false};
+    expectMapDrawn(spec, placement);
+    EXPECT_TRUE(pixelNear(pixelAtWorld(render_test::cellCentreOf(spec, 0, 0)), render_test::kCleared, 0));
+}
+
+TEST_F(TileRenderTest, EditsChangeOneTileAndBadEditsChangeNothing) {
+    TILE_MAP_SPEC spec = threeLayers();
+    zeq::TILE* map = loadMap(spec);
+    frame();
+    const zeq::VEC2 target = render_test::cellCentreOf(spec, 2, 1);
+    const zeq::VEC2 screen = screenOf(target);
+    const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
+
+    EXPECT_FALSE(map->setTileID(x, y, render_test::kBrickCount, 0)) << "a brick the map does not have";
+    EXPECT_FALSE(map->setTileID(x, y, 6, 3)) << "a layer the map does not have";
+    EXPECT_FALSE(map->setTileID(200, 200, 6, 0)) << "a point on no tile";
+    EXPECT_EQ(nullptr, map->infoTileEdited) << "no copy for edits that change nothing";
+    EXPECT_EQ(zeq::TILE::kNoIndex, map->disableRenderTile(x, y, 3));
+    EXPECT_EQ(zeq::TILE::kNoIndex, map->enableRenderTile(200, 200, -1));
+    EXPECT_EQ(nullptr, map->infoTileEdited);
+
+    ASSERT_TRUE(map->setTileID(x, y, 6, 0));
+    spec.layers[0].rows[2][2] = '6';
+    frame();
+    expectMapDrawn(spec, {});
+    EXPECT_EQ(5u, map->getMesh()->getInfoTile()->layers[0].lsIndexTile[2 * 4 + 1].idBrick) << "the asset stays";
+
+    // Off on every layer at the point of a tile that layer 1 covers, then on
+    // again; layer 2, one tile to the left, has its column 5 there, and is
+    // the last layer changed.
+    const zeq::VEC2 covered = screenOf(render_test::cellCentreOf(spec, 4, 2));
+    EXPECT_EQ(5u * 4 + 2, map->disableRenderTile(static_cast<int>(covered.x), static_cast<int>(covered.y), -1));
+    TILE_MAP_SPEC disabled = spec;
+    disabled.layers[0].rows[1][4] = '.';
+    disabled.layers[1].rows[1][4] = '.';
+    frame();
+    expectMapDrawn(disabled, {});
+    EXPECT_TRUE(pixelNear(pixelAtWorld(render_test::cellCentreOf(spec, 4, 2)), render_test::kCleared, 0));
+    EXPECT_EQ(zeq::TILE::kBrickDisabled, map->getTileInfo()->layers[1].lsIndexTile[4 * 4 + 2].idBrick);
+    EXPECT_EQ(4u * 4 + 2, map->enableRenderTile(static_cast<int>(covered.x), static_cast<int>(covered.y), 1));
+    disabled.layers[1].rows[1][4] = '7';
+    frame();
+    expectMapDrawn(disabled, {});
+    EXPECT_EQ(zeq::TILE::kBrickDisabled, map->getTileInfo()->layers[0].lsIndexTile[4 * 4 + 2].idBrick)
+        << "only layer 1 was switched on again";
+}
+
+TEST_F(TileRenderTest, AMovedAndScaledMapDrawsEveryTileAtItsPlaceAndLayerOffsetsScaleWithIt) {
+    const TILE_MAP_SPEC spec = threeLayers();
+    zeq::TILE* map = loadMap(spec);
+    map->position = zeq::VEC3(-5, 3, 1);
+    map->scale = zeq::VEC3(0.75f, 1.5f, 1);
+    frame();
+    MAP_PLACEMENT placement;
+    placement.position = zeq::VEC2(-5, 3);
+    placement.scale = zeq::VEC2(0.75f, 1.5f);
+    expectMapDrawn(spec, placement);
+    float w = 0, h = 0;
+    map->getTileSize(w, h);
+    EXPECT_FLOAT_EQ(6, w);
+    EXPECT_FLOAT_EQ(12, h);
+    map->getMapSize(w, h);
+    EXPECT_FLOAT_EQ(36, w);
+    EXPECT_FLOAT_EQ(48, h);
+}
+
+TEST_F(TileRenderTest, TheBackgroundFillsTheMapUnderItsTilesOnPlainAndShiftedGrids) {
+    const RGBA8 background{0, 0, 128, 255};
+    for (const bool shifted : {false, true}) {
+        TILE_MAP_SPEC spec;
+        spec.shiftedRows = shifted;
+        spec.backgroundColor = 0xFF000080;
+        spec.layers.push_back({{"0.1.", ".2.3"}});
+        zeq::TILE* map = loadMap(spec, shifted ? "shifted.tile" : "plain.tile");
+        frame();
+        expectMapDrawn(spec, {});
+        // The empty cells show the background; a shifted grid's background
+        // reaches half a tile further right and half a tile above and below.
+        for (const zeq::VEC2 empty : {render_test::cellCentreOf(spec, 1, 1), render_test::cellCentreOf(spec, 0, 0)})
+            EXPECT_TRUE(pixelNear(pixelAtWorld(empty), background, kTolerance)) << "shifted " << shifted;
+        EXPECT_TRUE(pixelNear(pixelAtWorld({17, 0}), shifted ? background : render_test::kCleared, kTolerance));
+        EXPECT_TRUE(pixelNear(pixelAtWorld({0, 10}), shifted ? background : render_test::kCleared, kTolerance));
+        EXPECT_TRUE(pixelNear(pixelAtWorld({-17, 0}), render_test::kCleared, 0));
+        map->enableRender = false;
+    }
+}
+
+// Bricks two pixels larger than their cells on every side overlap their
+// neighbours, so which one is drawn last shows in the overlap.
+struct ORDER_CASE {
+    const char* name;
+    std::uint8_t xAscending, yDescending;
+    std::uint32_t seenBetweenColumns, seenBetweenRows;
+};
+
+class TileDrawOrderTest : public TileRenderTest, public ::testing::WithParamInterface<ORDER_CASE> {};
+
+TEST_P(TileDrawOrderTest, RowsAndColumnsAreDrawnInTheMapsOrder) {
+    TILE_MAP_SPEC spec;
+    spec.layers.push_back({{"67", "05"}});
+    spec.brickOverhang = 2;
+    spec.renderXAscending = GetParam().xAscending;
+    spec.renderYDescending = GetParam().yDescending;
+    loadMap(spec);
+    frame();
+    // Between the two columns of the lower row, and between the two rows of the left column.
+    EXPECT_TRUE(pixelNear(pixelAtWorld({-1, -5}), render_test::brickPixel(GetParam().seenBetweenColumns, 0, 0),
+                          kTolerance));
+    EXPECT_TRUE(pixelNear(pixelAtWorld({-5, -1}), render_test::brickPixel(GetParam().seenBetweenRows, 0, 0),
+                          kTolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TileDrawOrderTest,
+                         ::testing::Values(ORDER_CASE{"columnsUpRowsUp", 1, 0, 5, 6},
+                                           ORDER_CASE{"columnsDownRowsUp", 0, 0, 0, 6},
+                                           ORDER_CASE{"columnsUpRowsDown", 1, 1, 5, 0},
+                                           ORDER_CASE{"columnsDownRowsDown", 0, 1, 0, 0}),
+                         [](const ::testing::TestParamInfo<ORDER_CASE>& info) { return info.param.name; });
+
+TEST_F(TileRenderTest, DamagedMapsAreRefusedOrStopDrawingWithTheirMessage) {
+    test_support::LOG_CAPTURE log;
+    TILE_MAP_SPEC spec = threeLayers();
+    spec.animations = 1;
+    zeq::TILE* oneAnimation = loadMap(spec, "one-animation.tile");
+    ASSERT_TRUE(oneAnimation->isLoaded());
+    EXPECT_FALSE(oneAnimation->render());
+    EXPECT_TRUE(log.contains("Tile should have one animation per layer. It does not have!"));
+
+    zeq::TILE* sprite = make<zeq::TILE>(false, false);
+    asset_writer::ASSET spriteAsset = render_test::spriteAsset({render_test::colourName(0xFF0000)});
+    spriteAsset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
+    EXPECT_FALSE(sprite->load(write("sprite.spt", spriteAsset).c_str()));
+    EXPECT_TRUE(log.contains("type of file is not tile!\ntype: sprite"));
+    EXPECT_FALSE(sprite->isLoaded());
+    EXPECT_EQ(nullptr, sprite->getFileName());
+
+    // More bricks than frames: a tile could name a frame that is not there.
+    asset_writer::ASSET tooManyBricks = render_test::tileMapAsset(threeLayers());
+    tooManyBricks.frames.pop_back();
+    zeq::TILE* missingFrame = make<zeq::TILE>(false, false);
+    EXPECT_FALSE(missingFrame->load(write("short.tile", tooManyBricks).c_str()));
+    EXPECT_TRUE(log.contains("names 8 bricks but has 7 frames"));
+    EXPECT_FALSE(missingFrame->render());
+    EXPECT_EQ(0u, missingFrame->getTotalLayer());
+}
+
+}  // namespace
