@@ -10,22 +10,34 @@
 // leave nothing loaded. A font asset is then loaded by a FONT_DRAW too, and
 // texts using every letter code, markers, tabs, new lines and alignments are
 // laid out and drawn through the main loop, so that a letter table pointing
-// anywhere is read only where it holds. GL must report no error either way,
-// since a bad file may never reach GL with a size or a name GL rejects.
+// anywhere is read only where it holds. The same bytes under a particle
+// asset's name are loaded into a PARTICLE and stepped and drawn through the
+// main loop for a few frames at a fixed frame time and random seed, while
+// the live particles must stay within the capacity and the capacity within
+// the engine's maximum; the first byte's other bits choose a 3D or
+// 2D-screen object and a load with live particles. GL must report no error
+// either way, since a bad file may never reach GL with a size or a name GL
+// rejects.
 #include <stdlib.h>
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 #include <fstream>
 #include <string>
 
+#include "core_zeq/animation.h"
+#include "core_zeq/device.h"
 #include "core_zeq/mesh-manager.h"
 #include "core_zeq/mesh-zeq.h"
 #include "core_zeq/texture-manager.h"
 #include "render/font.h"
+#include "render/particle.h"
 #include "support/fuzz-gl-workspace.h"
 #include "support/idle-engine.h"
 
@@ -34,8 +46,20 @@
 namespace {
 
 constexpr std::uint8_t kDeflateBit = 0x01;
+constexpr std::uint8_t kParticle3dBit = 0x02;
+constexpr std::uint8_t kParticleScreenBit = 0x04;
+constexpr std::uint8_t kParticleAliveBit = 0x08;
 constexpr int kSurfaceSize = 64;
 constexpr float kFontHeight = 16;
+constexpr unsigned kParticleSeed = 7;
+// The coarsest frame time the engine fakes, so that a second of frames
+// reaches the stage ends, deaths and revivals of short-lived effects.
+constexpr unsigned kParticleFps = 20;
+constexpr unsigned kParticleFrames = kParticleFps;
+constexpr unsigned kAliveParticles = 16;
+// Each particle is a draw of its own; the maximum an asset may ask for is
+// the particle tests' business, and here it would make each input take seconds.
+constexpr unsigned kFuzzParticleLimit = 256;
 
 // The engine the texts are drawn by, started once for the process and kept
 // to its end, like the GL context.
@@ -82,11 +106,47 @@ void layOutAndDraw(const std::string& file) {
     font.release();
 }
 
+void endHeard(const char* name, zeq::RENDERIZABLE*) {
+    if (name == nullptr || std::strlen(name) >= zeq::ANIMATION::kNameSize) std::abort();
+}
+
+// The object's counts as the engine promises to keep them.
+void checkCounts(const zeq::PARTICLE& particle) {
+    if (particle.getTotalParticleAlive() > particle.getTotalParticle()) std::abort();
+    if (particle.getTotalParticle() > zeq::PARTICLE::kMaxParticles) std::abort();
+    if (particle.isLoaded() && (particle.lsAttParticle == nullptr || particle.lsVertexParticle == nullptr)) std::abort();
+}
+
+void loadAndStepParticles(const std::string& file, std::uint8_t choice) {
+    ENGINE& engine = runningEngine();
+    std::srand(kParticleSeed);
+    engine.game.device->setFakeFps(kParticleFrames, kParticleFps);
+    zeq::PARTICLE particle(&engine.scene, (choice & kParticle3dBit) != 0, (choice & kParticleScreenBit) != 0);
+    const bool alive = (choice & kParticleAliveBit) != 0;
+    if (!particle.load(file.c_str(), nullptr, nullptr, alive ? kAliveParticles : 0, alive)) {
+        if (particle.isLoaded()) std::abort();
+        return;
+    }
+    checkCounts(particle);
+    for (unsigned i = 0; i < particle.getTotalStage(); ++i) {
+        util::STAGE_PARTICLE* stage = particle.getStageParticle(i);
+        stage->totalParticle = std::min(stage->totalParticle, kFuzzParticleLimit);
+    }
+    particle.onEndAnimation = endHeard;
+    for (unsigned frame = 0; frame < kParticleFrames; ++frame) {
+        engine.game.loop(nullptr, nullptr);
+        checkCounts(particle);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const std::string file = test_support::fuzzGlWorkspace("asset-load-fuzz") + "/input.zeq";
+    const std::string workspace = test_support::fuzzGlWorkspace("asset-load-fuzz");
+    const std::string file = workspace + "/input.zeq";
+    // A particle object reads its stages only from a name that ends in "ptl".
+    const std::string particleFile = workspace + "/input.ptl";
     const uint8_t* body = data + 1;
     uLongf bodySize = static_cast<uLongf>(size - 1);
     std::vector<Bytef> deflated;
@@ -97,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         body = deflated.data();
         bodySize = deflatedSize;
     }
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const std::string& name : {file, particleFile}) {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(body), static_cast<std::streamsize>(bodySize));
     }
     {
@@ -113,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     layOutAndDraw(file);
+    loadAndStepParticles(particleFile, data[0]);
     if (glGetError() != GL_NO_ERROR) std::abort();
     // Every input starts from empty caches, as after a lost context: the
     // asset cache would otherwise hand out the last input under its name.
