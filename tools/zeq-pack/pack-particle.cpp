@@ -1,8 +1,13 @@
 #include "pack-particle.h"
 
+#include <strings.h>
+
+#include <filesystem>
+
 #include "asset-writer/embedded-image.h"
 #include "core_zeq/render-state.h"
 #include "core_zeq/type-animation.h"
+#include "pack-error.h"
 #include "pack-particle-stages.h"
 #include "png-image.h"
 #include "texture-reference.h"
@@ -44,10 +49,23 @@ asset_writer::FRAME pictureFrame(const PNG_IMAGE& picture, asset_writer::SUBSET 
     return frame;
 }
 
+// The engine reads stages only from a name of 5 or more characters that
+// ends in "ptl", in any case; any other name it loads as a picture.
+void checkParticleName(const std::string& out) {
+    constexpr std::size_t kShortestName = 5;
+    const std::string name = std::filesystem::path(out).filename().string();
+    const std::string end = name.size() >= kShortestName ? name.substr(name.size() - 3) : "";
+    if (strcasecmp(end.c_str(), "ptl") != 0)
+        throw PACK_ERROR(out,
+                         "the engine reads a particle asset only from a name ending in ptl, such as fx.ptl; "
+                         "it would load this one as a picture");
+}
+
 }  // namespace
 
 asset_writer::ASSET packParticle(const PARTICLE_OPTIONS& options) {
-    // The stages first: they are what a user edits, so their faults come first.
+    checkParticleName(options.out);
+    // Then the stages: they are what a user edits, so their faults come next.
     asset_writer::PARTICLES stages = readStages(options.stages);
     const PNG_IMAGE picture = readPng(options.texture, options.texture);
 

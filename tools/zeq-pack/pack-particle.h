@@ -5,7 +5,8 @@
 // quad frame of the picture's pixel size (the rectangle the particles'
 // bounds start from) naming the picture or, with --embed, holding it, and
 // one paused animation with the additive blend the engine gives particles
-// made from a plain image.
+// made from a plain image. OUT must end in "ptl": from any other name the
+// engine would load the file as a picture.
 // Depends on the asset writer, lodepng and the stages reader.
 #pragma once
 

@@ -99,10 +99,18 @@ const BAD_STAGES kBadStages[] = {
     // the command line
     {"noStagesOption", "[{}]", {"particle", "out.ptl", "--texture", "spark.png"}, "--stages is required"},
     {"noTextureOption", "[{}]", {"particle", "out.ptl", "--stages", "stages.json"}, "--texture is required"},
+    {"outNotNamedPtl",
+     "[{}]",
+     {"particle", "fx.bin", "--stages", "stages.json", "--texture", "spark.png"},
+     "fx.bin: the engine reads a particle asset only from a name ending in ptl"},
+    {"outTooShortForPtl",
+     "[{}]",
+     {"particle", ".ptl", "--stages", "stages.json", "--texture", "spark.png"},
+     ".ptl: the engine reads a particle asset only from a name ending in ptl"},
     {"outIsAFolder",
      "[{}]",
-     {"particle", "folder", "--stages", "stages.json", "--texture", "spark.png"},
-     "folder: is a folder, not a file to write"},
+     {"particle", "folder.ptl", "--stages", "stages.json", "--texture", "spark.png"},
+     "folder.ptl: is a folder, not a file to write"},
 };
 
 std::set<std::string> listing(const std::string& folder) {
@@ -119,6 +127,7 @@ protected:
         writePng(dir.file("a#b.png"), kSide, kSide, halves(kWhite, kRed, kSide));
         dir.write("text.png", "not a picture\n");
         std::filesystem::create_directory(dir.file("folder"));
+        std::filesystem::create_directory(dir.file("folder.ptl"));
     }
 
     test_support::TEMP_DIR dir;
@@ -145,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PackParticleBadTest, ::testing::ValuesIn(kBadSta
 TEST_F(PackParticleBadTest, TheSameFolderWithGoodStagesPacks) {
     dir.write("stages.json",
               R"([{"totalParticle": 200000, "maxLifeTime": 0, "growing": true, "operatorShader": "/"}])");
-    const RUN run = runPack(kUsual, dir.path());
+    const RUN run = runPack({"particle", "out.PTL", "--stages", "stages.json", "--texture", "spark.png"}, dir.path());
     EXPECT_EQ(run.status, 0) << describe(run);
-    EXPECT_EQ(run.out, "wrote out.ptl: particle, 1 frame, 1 animation, " +
-                           std::to_string(std::filesystem::file_size(dir.file("out.ptl"))) + " bytes\n");
+    EXPECT_EQ(run.out, "wrote out.PTL: particle, 1 frame, 1 animation, " +
+                           std::to_string(std::filesystem::file_size(dir.file("out.PTL"))) + " bytes\n");
     EXPECT_EQ(run.err, "");
 }
 
