@@ -131,7 +131,8 @@ private:
 
     char shaderOperator(const json& value) const {
         const std::string text = value.is_string() ? value.get<std::string>() : "";
-        if (text.size() != 1 || std::strchr(kStageOperators, text[0]) == nullptr)
+        // strchr would also find the terminator of "\u0000".
+        if (text.size() != 1 || text[0] == 0 || std::strchr(kStageOperators, text[0]) == nullptr)
             fail(std::string("expected one of \"+\", \"-\", \"*\", \"/\", not ") +
                  (value.is_string() ? value.dump() : aKindOf(value)));
         return text[0];

@@ -67,6 +67,7 @@ const BAD_STAGES kBadStages[] = {
     {"unknownOperator", R"([{"operatorShader": "%"}])", kUsual,
      "\"operatorShader\": expected one of \"+\", \"-\", \"*\", \"/\", not \"%\""},
     {"operatorOfTwo", R"([{"operatorShader": "**"}])", kUsual, "not \"**\""},
+    {"operatorNul", R"([{"operatorShader": "\u0000"}])", kUsual, "\"operatorShader\": expected one of"},
     {"operatorAsNumber", R"([{"operatorShader": 42}])", kUsual,
      "\"operatorShader\": expected one of \"+\", \"-\", \"*\", \"/\", not a number"},
     {"memberTwice", R"([{}, {"growing": 1, "growing": 0}])", kUsual,
