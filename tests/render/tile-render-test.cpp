@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core_zeq/mesh-zeq.h"
+#include "render/tile-obj.h"
 #include "support/log-capture.h"
 #include "test-assets.h"
 #include "tile-fixture.h"
@@ -234,6 +235,59 @@ TEST_F(TileRenderTest, DamagedMapsAreRefusedOrStopDrawingWithTheirMessage) {
     EXPECT_TRUE(log.contains("names 8 bricks but has 7 frames"));
     EXPECT_FALSE(missingFrame->render());
     EXPECT_EQ(0u, missingFrame->getTotalLayer());
+}
+
+TEST_F(TileRenderTest, A2dScreenMapDrawsAtItsScreenPointAndItsTilesAndObjectsStayThere) {
+    const TILE_MAP_SPEC spec = threeLayers();
+    zeq::TILE* world = loadMap(spec, "world.tile");
+    frame();
+    const std::vector<RGBA8> atWorldOrigin = picture();
+    world->enableRender = false;
+
+    // The screen point (32, 32) of the 64 x 64 surface is the world's origin.
+    zeq::TILE* screen = make<zeq::TILE>(false, true);
+    ASSERT_TRUE(screen->load(dir.file("world.tile").c_str()));
+    screen->position = zeq::VEC3(32, 32, 1);
+    frame();
+    EXPECT_EQ(0u, differing(atWorldOrigin, picture()));
+    const zeq::VEC2 cell = screenOf(render_test::cellCentreOf(spec, 5, 0));
+    unsigned short brick = 0;
+    EXPECT_EQ(5u * 4 + 0, screen->getTileID(cell.x, cell.y, 0, &brick));
+    EXPECT_EQ(render_test::kQuadrantsBrick, brick);
+
+    zeq::TILE_OBJ* object = screen->buildTileRenderizable(5 * 4 + 0, 0);
+    EXPECT_TRUE(object->is2dScreen);
+    EXPECT_FLOAT_EQ(cell.x, object->position.x) << "in screen coordinates, as the object draws";
+    EXPECT_FLOAT_EQ(cell.y, object->position.y);
+    frame();
+    EXPECT_TRUE(object->isRender);
+    EXPECT_EQ(0u, differing(atWorldOrigin, picture()));
+}
+
+TEST_F(TileRenderTest, TheMapsBoxCoversItsTilesBeforeItsScaleAndDecidesWhetherItIsDrawn) {
+    TILE_MAP_SPEC shifted;
+    shifted.shiftedRows = true;
+    shifted.layers.push_back({{"0123", "4567"}});
+    struct BOX_CASE {
+        TILE_MAP_SPEC spec;
+        float centreX, halfX, halfY, width;
+    } cases[] = {{threeLayers(), 0, 24, 16, 48}, {shifted, 2, 18, 12, 40}};
+    for (const BOX_CASE& c : cases) {
+        zeq::TILE* map = loadMap(c.spec, c.spec.shiftedRows ? "shifted.tile" : "plain.tile");
+        map->scale = zeq::VEC3(0.5f, 2, 1);
+        frame();
+        const zeq::CUBE& box = *map->getInfoPhysics()->lsCube.at(0);
+        EXPECT_FLOAT_EQ(c.centreX, box.absCenter.x);
+        EXPECT_FLOAT_EQ(c.halfX, box.halfDim.x);
+        EXPECT_FLOAT_EQ(c.halfY, box.halfDim.y);
+        EXPECT_FLOAT_EQ(c.width * 0.5f, map->aabb.x) << "measured from the origin, then scaled once";
+        EXPECT_FLOAT_EQ(c.halfY * 2 * 2, map->aabb.y);
+        EXPECT_TRUE(map->isRender);
+        map->position.x = 32 + c.width * 0.25f + 1;  // just off the right edge of the view
+        frame();
+        EXPECT_FALSE(map->isRender);
+        map->enableRender = false;
+    }
 }
 
 }  // namespace
