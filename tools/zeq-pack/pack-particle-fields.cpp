@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +15,8 @@ using util::STAGE_PARTICLE;
 // The shortest text that reads back as the same float, so that what info
 // prints can be pasted into a stages file without drift.
 std::string floatText(float value) {
+    // JSON reads "-0" as the whole number 0, which loses the sign.
+    if (value == 0 && std::signbit(value)) return "-0.0";
     char text[32];
     const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
     return std::string(text, result.ptr);

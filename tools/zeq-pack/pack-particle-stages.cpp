@@ -21,6 +21,8 @@ using nlohmann::json;
 
 constexpr std::size_t kVectorSize = 3;
 constexpr unsigned kLargestFlag = 255;
+// Half a unit in the last place of FLT_MAX is 2^103 (24-bit mantissa, top exponent 127).
+constexpr int kFloatHalfUlpExponent = 103;
 
 // "a string", "an array": what a value is, for "expected ..., not ...".
 std::string aKindOf(const json& value) {
@@ -99,8 +101,12 @@ private:
     float number(const json& value, bool notNegative, const std::string& where = "") const {
         if (!value.is_number()) fail(where + "expected a number, not " + aKindOf(value));
         const double read = value.get<double>();
-        // Past FLT_MAX the float would be infinite, which the engine refuses.
-        if (!(std::fabs(read) <= FLT_MAX)) fail(where + value.dump() + " does not fit a float");
+        // From halfway between FLT_MAX and the next power of two (2^128) on,
+        // a double rounds to an infinite float, which the engine refuses.
+        // Below it, it rounds to FLT_MAX at most: "3.4028235e+38", which
+        // info prints for FLT_MAX, must read back.
+        static const double kRoundsToInfinity = static_cast<double>(FLT_MAX) + std::ldexp(1.0, kFloatHalfUlpExponent);
+        if (!(std::fabs(read) < kRoundsToInfinity)) fail(where + value.dump() + " does not fit a float");
         if (notNegative && read < 0) fail(where + value.dump() + " is negative; a time or a size is 0 or more");
         return static_cast<float>(read);
     }

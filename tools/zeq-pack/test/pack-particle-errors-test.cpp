@@ -57,6 +57,7 @@ const BAD_STAGES kBadStages[] = {
     {"negativeAriseTime", R"([{"ariseTime": -1}])", kUsual, "\"ariseTime\": -1 is negative"},
     // A float would be infinite, which the engine refuses as it refuses NaN.
     {"pastAFloat", R"([{"maxSpeed": 1e39}])", kUsual, "stage 0: \"maxSpeed\": 1e+39 does not fit a float"},
+    {"justPastAFloat", R"([{"minSpeed": -3.4028236e38}])", kUsual, "\"minSpeed\": -3.4028236e+38 does not fit a float"},
     {"pastADouble", R"([{"maxSpeed": 1e400}])", kUsual, "stages.json: number overflow parsing '1e400'"},
     {"flagPastAByte", R"([{"growing": 256}])", kUsual,
      "\"growing\": expected true, false or a whole number from 0 to 255, not 256"},

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -36,7 +38,9 @@ constexpr unsigned kDrawnTotal = 7;
 // Every member away from its default, in values a float holds exactly, so
 // the record read back can be compared byte for byte; then a stage that
 // gives nothing; then one at the engine's particle cap, its count and flags
-// written as a float and as booleans.
+// written as a float and as booleans; then one at the edges of what the
+// engine runs: times and sizes of 0, speeds of the largest float written as
+// info prints it, the smallest float above 0 and a negative zero.
 const char* const kEveryMemberStages = R"([
   {"minOffsetPosition": [-1.5, -2.5, -3.5], "maxOffsetPosition": [1.5, 2.5, 3.5],
    "minDirection": [-0.25, 0.5, -0.75], "maxDirection": [4, 5, 6],
@@ -46,7 +50,9 @@ const char* const kEveryMemberStages = R"([
    "textureByPosition": 1, "growing": true, "revive": false, "operatorShader": "-",
    "invertRed": 1, "invertGreen": 0, "invertBlue": 7, "invertAlpha": 255},
   {},
-  {"totalParticle": 200000.0, "revive": true, "growing": false}
+  {"totalParticle": 200000.0, "revive": true, "growing": false},
+  {"minLifeTime": 0, "maxLifeTime": 0, "minSize": 0, "maxSize": 0, "ariseTime": 0, "stageTime": 0,
+   "minSpeed": -3.4028235e+38, "maxSpeed": 3.4028235e+38, "minOffsetPosition": [1e-45, -0.0, 0]}
 ])";
 
 std::vector<util::STAGE_PARTICLE> everyMemberRecords() {
@@ -76,7 +82,12 @@ std::vector<util::STAGE_PARTICLE> everyMemberRecords() {
     first.invertAlpha = 255;
     util::STAGE_PARTICLE atCap;
     atCap.totalParticle = zeq::PARTICLE::kMaxParticles;
-    return {first, util::STAGE_PARTICLE(), atCap};
+    util::STAGE_PARTICLE edges;
+    edges.minLifeTime = edges.maxLifeTime = edges.minSize = edges.maxSize = edges.ariseTime = edges.stageTime = 0;
+    edges.minSpeed = -FLT_MAX;
+    edges.maxSpeed = FLT_MAX;
+    edges.minOffsetPosition = zeq::VEC3(std::numeric_limits<float>::denorm_min(), -0.0f, 0);
+    return {first, util::STAGE_PARTICLE(), atCap, edges};
 }
 
 // The first byte where two records differ, or success.
@@ -273,7 +284,9 @@ TEST_F(PackParticleInfoTest, PrintsEveryMemberOfEveryStageAndThatPacksBackToTheS
     run({"particle", "first.ptl", "--stages", "stages.json", "--texture", "spark.png"});
     const std::string info = run({"info", "first.ptl"}).out;
 
-    EXPECT_NE(info.find("particles: 3 stages: 42 over 9 s, 0 over 5 s, 200000 over 5 s\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("particles: 4 stages: 42 over 9 s, 0 over 5 s, 200000 over 5 s, 0 over 0 s\n"),
+              std::string::npos)
+        << info;
     EXPECT_NE(info.find("    subset 0: vertices 0+6, 'spark.png'\n"), std::string::npos) << info;
     EXPECT_NE(info.find("  particles: frames 0-0, 0 s each, paused\n"), std::string::npos) << info;
     const char* const firstStage =
