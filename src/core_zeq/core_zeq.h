@@ -62,6 +62,7 @@
 #include <render/asset-drawable.h>
 #include <render/background.h>
 #include <render/font.h>
+#include <render/gif-view.h>
 #include <render/line-mesh.h>
 #include <render/mesh.h>
 #include <render/particle.h>
