@@ -18,6 +18,7 @@ constexpr const char* kTitleFont = "title.fnt";  // DejaVuSans, ASCII but the sp
 // Pictures shown as they are drawn, without an asset.
 constexpr const char* kSkyPicture = "sky.png";
 constexpr const char* kGemIcon = "gem-icon.png";
+constexpr const char* kParticlePicture = "particle.png";  // a soft white dot; every particle's texture
 }  // namespace asset
 
 }  // namespace demo

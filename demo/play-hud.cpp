@@ -46,6 +46,7 @@ void PLAY_HUD::build(const zeq::SCENE* scene) {
         digits[i] = makeSprite(scene, asset::kDigits,
                                zeq::VEC3(kFirstDigitX + static_cast<float>(i * demo_art::kDigits.cellWidth), 0, kHudZ));
     clock.build(scene, zeq::VEC3(kClockX, 0, kHudZ), kClockScale);
+    health.build(scene);
 }
 
 void PLAY_HUD::dress() {
@@ -55,11 +56,13 @@ void PLAY_HUD::dress() {
     showFrame(*timeWord, demo_art::LABEL_TIME);
     for (auto& digit : digits) play(*digit, "plain");
     clock.dress();
-    show(shownScore, shownFraction, shownTop);
+    health.dress();
+    show(shownScore, shownHealth, shownFraction, shownTop);
 }
 
-void PLAY_HUD::show(int score, float timeLeftFraction, float top) {
+void PLAY_HUD::show(int score, float healthFraction, float timeLeftFraction, float top) {
     shownScore = std::clamp(score, 0, kMaxScore);
+    shownHealth = healthFraction;
     shownFraction = timeLeftFraction;
     shownTop = top;
     const float y = top - kFromTop;
@@ -74,6 +77,7 @@ void PLAY_HUD::show(int score, float timeLeftFraction, float top) {
                                                  : blend(kRunningOut, kHalf, timeLeftFraction * 2);
     clock.moveTo(y);
     clock.show(timeLeftFraction, colour);
+    health.show(healthFraction, y);
 }
 
 }  // namespace demo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "asset-names.h"
 #include "assets-src/art-layout.h"
@@ -31,7 +32,9 @@ constexpr float kMoonSpin = -2.5f;          // radians a second about y
 
 // 2D: depth order, far to near.
 constexpr float kGemZ = 0;
+constexpr float kTrailZ = -3;  // behind the hero
 constexpr float kHeroZ = -5;
+constexpr float kBurstZ = -12;
 constexpr float kSparkZ = -10;
 constexpr float kHintZ = -20;
 
@@ -66,10 +69,17 @@ constexpr float kHeroBelowHud = 110;
 constexpr float kHeroSway = 0.08f;      // radians of lean while walking
 constexpr float kHeroSwaySpeed = 14;
 
+// Where the trail is born, below the hero's middle.
+constexpr float kFeetBelowCentre = 34;
+// The engine's particles draw their randomness from rand(): every round
+// starts it from the same seed, so a run at a fixed frame rate repeats.
+constexpr unsigned kParticleSeed = 7u;
+
 constexpr float kHintSeconds = 6;
 constexpr float kHintFromBottom = 40;
 
 constexpr int kKeyUp = 19, kKeyDown = 20, kKeyLeft = 21, kKeyRight = 22;
+constexpr int kKeyB = 30;  // shows or hides the bounds
 
 const EFFECT_LOOK kHintBlink{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 0.9f, {{"alpha", {0}, {0.6f}}}};
 
@@ -114,13 +124,21 @@ void PLAY_SCENE::build() {
     for (int i = 0; i < kSparks; ++i) sparks.push_back(makeSprite(this, asset::kSpark, zeq::VEC3(0, 0, kSparkZ)));
     hint = makeSprite(this, asset::kLabels, zeq::VEC3(0, 0, kHintZ));
     hud.build(this);
+    trail.build(this, kTrailZ);
+    bursts.build(this, kBurstZ);
+    // Last, so that it outlines everything above.
+    bounds.build(this);
 }
 
 void PLAY_SCENE::reset() {
     device->camera.position = kEye;
     device->camera.focus = kFocus;
     random = SEEDED_RANDOM(kGemSeed);
+    std::srand(kParticleSeed);
+    // A round that ran out of health started again; the next end goes on to the title.
+    goNextScene = true;
     score = 0;
+    health.reset();
     arrowDown = {};
     dragging = false;
     idleSeconds = 0;
@@ -136,6 +154,8 @@ void PLAY_SCENE::reset() {
     }
     for (auto& spark : sparks) spark->enableRender = false;
     hint->enableRender = true;
+    bursts.hide();
+    trail.restart(heroFeet());
 }
 
 void PLAY_SCENE::dress() {
@@ -159,12 +179,26 @@ void PLAY_SCENE::step(float delta) {
     stepGems();
     for (auto& spark : sparks)
         if (spark->enableRender && spark->isEndedAnimation()) spark->enableRender = false;
+    trail.follow(heroFeet());
+    bursts.step();
+    health.drain(delta);
     const float t = sceneSeconds();
     const zeq::VEC2 half = visibleHalfSize(*device);
     hint->enableRender = t < kHintSeconds;
     hint->position.y = -half.y + kHintFromBottom;
-    hud.show(score, std::max(0.0f, 1 - t / roundSeconds), half.y);
+    hud.show(score, health.fraction(), std::max(0.0f, 1 - t / roundSeconds), half.y);
+    // After everything has moved.
+    bounds.step();
+    if (health.isGone()) {
+        // The same scene again, from the beginning.
+        goNextScene = false;
+        endScene = true;
+    }
     if (t >= roundSeconds) endScene = true;
+}
+
+zeq::VEC2 PLAY_SCENE::heroFeet() const {
+    return zeq::VEC2(hero->position.x, hero->position.y - kFeetBelowCentre);
 }
 
 void PLAY_SCENE::stepScenery() {
@@ -248,6 +282,7 @@ void PLAY_SCENE::stepGems() {
 void PLAY_SCENE::take(GEM& gem) {
     gem.taken = true;
     ++score;
+    health.takeGem();
     play(*gem.sprite, "hit");
     for (auto& spark : sparks) {
         if (spark->enableRender) continue;
@@ -274,6 +309,7 @@ void PLAY_SCENE::placeGem(GEM& gem) {
 }
 
 void PLAY_SCENE::onTouchDown(int, float x, float y) {
+    bursts.fire(touchToWorld(*device, x, y));
     const zeq::VEC2 size = gemSize();
     for (GEM& gem : gems)
         if (!gem.taken && touchHits(*device, x, y, gem.sprite->position, size)) {
@@ -301,6 +337,7 @@ int PLAY_SCENE::arrowOf(int key) {
 }
 
 void PLAY_SCENE::onKeyDown(int key) {
+    if (key == kKeyB) bounds.toggle();
     if (const int arrow = arrowOf(key); arrow >= 0) arrowDown[arrow] = true;
 }
 

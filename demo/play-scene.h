@@ -2,16 +2,23 @@
 // circling it; the hero, moved with the arrow keys or by dragging, collects
 // the gems scattered over the screen, and a tap on a gem collects it too.
 // Every gem flashes and bursts into sparks when taken, then comes back
-// somewhere else. A round lasts a fixed time of game time, then the title
-// returns. Left alone, the hero goes for the nearest gem by itself.
-// Depends on the demo's scene base, its sprites, meshes, background and display.
+// somewhere else. The hero leaves a trail of glowing particles, and every
+// touch fires a burst of them. Health drains all the time and every gem
+// gives some back; when it runs out the round starts again. A round lasts
+// a fixed time of game time, then the title returns. Left alone, the hero
+// goes for the nearest gem by itself. Key B shows every drawable's bounds.
+// Depends on the demo's scene base, its sprites, meshes, background,
+// particles, display and bounds overlay.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "bounds-overlay.h"
 #include "demo-scene.h"
+#include "health.h"
+#include "particle-effects.h"
 #include "play-hud.h"
 #include "seeded-random.h"
 #include "sprite-looks.h"
@@ -55,6 +62,10 @@ private:
     std::vector<GEM> gems;
     std::vector<std::unique_ptr<zeq::SPRITE>> sparks;
     PLAY_HUD hud;
+    PARTICLE_BURSTS bursts;
+    PARTICLE_TRAIL trail;
+    BOUNDS_OVERLAY bounds;
+    HEALTH health;
     SEEDED_RANDOM random{1};
     std::array<bool, kArrows> arrowDown{};
     bool dragging = false;
@@ -66,6 +77,7 @@ private:
     void stepHero(float delta);
     void stepGems();
     zeq::VEC2 autopilotDirection() const;
+    zeq::VEC2 heroFeet() const;
     void take(GEM& gem);
     void placeGem(GEM& gem);
     void dressGem(GEM& gem);

@@ -22,6 +22,7 @@ constexpr SHEET kGemIcon{"gem-icon.png", 64, 64, 1, 1};    // one gem in colour,
 constexpr SHEET kCoin{"coin.png", 56, 56, 8, 1};          // half a turn
 constexpr SHEET kSpark{"spark.png", 72, 72, 6, 1};        // a burst, growing and fading
 constexpr SHEET kBar{"bar.png", 272, 32, 2, 1};           // fill, frame
+constexpr SHEET kParticle{"particle.png", 32, 32, 1, 1};  // one soft white dot, for every particle
 
 enum LABEL { LABEL_PRESS_ANY_KEY, LABEL_SCORE, LABEL_TIME, LABEL_HINT, LABEL_RESTORING, kLabelCount };
 

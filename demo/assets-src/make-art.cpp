@@ -26,6 +26,7 @@ const SHEET_ART kSheets[] = {
     {demo_art::kHero, demo_art::drawHero},     {demo_art::kGem, demo_art::drawGem},
     {demo_art::kCoin, demo_art::drawCoin},     {demo_art::kSpark, demo_art::drawSpark},
     {demo_art::kBar, demo_art::drawBar},       {demo_art::kGemIcon, demo_art::drawGemIcon},
+    {demo_art::kParticle, demo_art::drawParticleDot},
 };
 
 // Cells are numbered row by row, as zeq-pack numbers a grid's frames.

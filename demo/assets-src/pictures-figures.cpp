@@ -174,4 +174,18 @@ void drawBar(CANVAS& c, int index) {
     c.bleedEdges();
 }
 
+void drawParticleDot(CANVAS& c, int) {
+    // White, so the particle's own colour is all that shows; its alpha falls
+    // off smoothly from the middle, which the game's particle shader takes
+    // as the dot's shape.
+    const float cx = static_cast<float>(c.width()) / 2, cy = static_cast<float>(c.height()) / 2;
+    const float radius = cx - 1;
+    c.fill({0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())}, circle(cx, cy, radius),
+           [=](float x, float y) {
+               const float d = std::hypot(x - cx, y - cy) / radius;
+               return rgb(0xffffff, 1 - d);
+           });
+    c.bleedEdges();
+}
+
 }  // namespace demo_art

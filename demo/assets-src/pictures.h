@@ -17,6 +17,7 @@ void drawGemIcon(CANVAS& cell, int index);
 void drawCoin(CANVAS& cell, int index);
 void drawSpark(CANVAS& cell, int index);
 void drawBar(CANVAS& cell, int index);
+void drawParticleDot(CANVAS& cell, int index);
 
 // Lettering (pictures-lettering.cpp).
 void drawLogoLetter(CANVAS& cell, int index);

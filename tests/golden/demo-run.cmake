@@ -2,18 +2,24 @@
 # The golden.demo test and scripts/update-golden both include this file, so
 # the images they make cannot come from different command lines.
 #
-# One headless run at a fixed frame rate: the title scene (frame 60) and
-# again when its countdown text says another second (150), the play scene
-# after the title has gone on by itself at about frame 250 (330),
-# then a real context loss at frame 390: the demo's restore screen while it
-# rebuilds over some fifty frames (420), and the play scene as the restore
-# left it (480). A restore that forgets a drawable changes the last frame.
-# The frame of the loss itself is never kept: its surface is new and was
-# drawn by nobody.
+# One headless run at a fixed frame rate, its input scripted: the title
+# scene (frame 60) and again when its countdown text says another second
+# (150); the play scene after the title has gone on by itself at about
+# frame 250, with its health bar and the hero's particle trail, a tap at
+# frame 320 that fires a burst of particles (330), and key B at 340 that
+# outlines every drawable, texts and 3D meshes included (360). A second
+# tap at 385 fires a burst just before a real context loss at frame 390:
+# the demo's restore screen while it rebuilds over some fifty frames (420),
+# the play scene as the restore left it with that burst's particles still
+# in flight and the outlines still on (450), and a burst fired after the
+# restore (a tap at 470; 480). A restore that forgets a drawable changes
+# the last frames. The frame of the loss itself is never kept: its surface
+# is new and was drawn by nobody. Taps are in surface pixels.
 set(GOLDEN_DEMO_ARGUMENTS
-    --headless --size 640x360 --fixed-fps 60 --frames 480 --every 30 --lose-context-at 390)
+    --headless --size 640x360 --fixed-fps 60 --frames 480 --every 30 --lose-context-at 390
+    --touch-at 320:420,130 --key-at 340:B --touch-at 385:480,270 --touch-at 470:200,250)
 # Frame numbers count from 1; each is a multiple of --every above.
-set(GOLDEN_FRAMES 60 150 330 420 480)
+set(GOLDEN_FRAMES 60 150 330 360 420 450 480)
 # Lines the run must print, so that the frames show what they are kept for.
 set(GOLDEN_EXPECTED_LINES
     "zeq-demo: scene title" "zeq-demo: scene play" "desktop: context restored" "zeq-demo: restored")
