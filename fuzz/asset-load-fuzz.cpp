@@ -15,7 +15,11 @@
 // main loop for a few frames at a fixed frame time and random seed, while
 // the live particles must stay within the capacity and the capacity within
 // the engine's maximum; the first byte's other bits choose a 3D or
-// 2D-screen object and a load with live particles. GL must report no error
+// 2D-screen object and a load with live particles. A tile map is loaded into
+// a TILE, drawn, asked which tile lies under screen points on and off the
+// map for every layer and one past them, edited there, moved, scaled and
+// drawn again, and a tile turned into an object: every answer must name a
+// tile of the map or the failure value. GL must report no error
 // either way, since a bad file may never reach GL with a size or a name GL
 // rejects.
 #include <stdlib.h>
@@ -38,6 +42,8 @@
 #include "core_zeq/texture-manager.h"
 #include "render/font.h"
 #include "render/particle.h"
+#include "render/tile-obj.h"
+#include "render/tile.h"
 #include "support/fuzz-gl-workspace.h"
 #include "support/idle-engine.h"
 
@@ -139,6 +145,45 @@ void loadAndStepParticles(const std::string& file, std::uint8_t choice) {
     }
 }
 
+// Screen points of the 64 x 64 surface and well beyond it.
+constexpr float kTileProbes[][2] = {{0, 0}, {32, 32}, {63, 63}, {5, 40}, {-300, 20}, {1e9f, -1e9f}};
+// Layers asked about beyond the map's own, and at most this many of its own.
+constexpr unsigned kLayersBeyond = 1, kLayersProbed = 8;
+
+void drawAndQueryTileMap(const std::string& file) {
+    ENGINE& engine = runningEngine();
+    zeq::TILE map(&engine.scene, false, false);
+    if (!map.load(file.c_str())) {
+        if (map.isLoaded()) std::abort();
+        return;
+    }
+    const util::BTILE_INFO* info = map.getTileInfo();
+    if (info == nullptr || map.getTotalLayer() != info->layerCount) std::abort();
+    const unsigned long long tiles = static_cast<unsigned long long>(info->countWidthTile) * info->countHeightTile;
+    const unsigned layers = std::min(info->layerCount, kLayersProbed) + kLayersBeyond;
+    engine.game.loop(nullptr, nullptr);
+    for (const zeq::VEC3& scale : {zeq::VEC3(1, 1, 1), zeq::VEC3(2.5f, 0.25f, 1)}) {
+        map.scale = scale;
+        for (unsigned layer = 0; layer < layers; ++layer)
+            for (const auto& probe : kTileProbes) {
+                unsigned short brick = 0;
+                const unsigned found = map.getTileID(probe[0], probe[1], layer, &brick);
+                if (found != zeq::TILE::kNoTile && (found >= tiles || layer >= info->layerCount)) std::abort();
+                const int x = static_cast<int>(probe[0]), y = static_cast<int>(probe[1]);
+                if (map.setTileID(x, y, layer, layer) && layer >= info->layerCount) std::abort();
+                const unsigned disabled = map.disableRenderTile(x, y, -1);
+                if (disabled != zeq::TILE::kNoIndex && disabled >= tiles) std::abort();
+                map.enableRenderTile(x, y, static_cast<int>(layer));
+            }
+        map.getTilePositionsByID(0, -1);
+        map.position = zeq::VEC3(-7, 5, 1);
+        engine.game.loop(nullptr, nullptr);
+    }
+    zeq::TILE_OBJ* object = map.buildTileRenderizable(0, 0);
+    if (object == nullptr) std::abort();
+    engine.game.loop(nullptr, nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -172,6 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
+    // First: a font refusing the asset empties the cached asset it shares.
+    drawAndQueryTileMap(file);
     layOutAndDraw(file);
     loadAndStepParticles(particleFile, data[0]);
     if (glGetError() != GL_NO_ERROR) std::abort();
