@@ -1,5 +1,4 @@
-// A picture (image file, one frame of a GIF, the glyph atlas of a TrueType
-// font) shown as a textured quad filling the view with its aspect kept.
+// A picture (image file, the glyph atlas of a TrueType font) shown as a textured quad filling the view with its aspect kept.
 // The engine has no drawable for a bare texture here, so the quad is what
 // any game could build: a procedural asset from the mesh manager, drawn by
 // a MESH whose one animation's frame takes the picture as its texture.
@@ -25,17 +24,6 @@ constexpr unsigned kQuadCorners = 4;
 constexpr unsigned kFloatsPerCorner = 3;
 constexpr unsigned kQuadIndexCount = 6;
 
-std::string gifFrameName(const SUBJECT_SOURCE& source, unsigned frame) {
-    zeq::INFO_GIF gif;
-    if (!zeq::TEXTURE_MANAGER::getInstance()->loadGIF(source.request.file.c_str(), gif))
-        throw engineRefused(source, "the engine cannot decode this GIF");
-    if (frame >= gif.totalFrame)
-        throw badInput("--frame " + std::to_string(frame), source.request.file + " has " +
-                                                               std::to_string(gif.totalFrame) + " frame(s), 0 to " +
-                                                               std::to_string(gif.totalFrame - 1));
-    return gif.lsFrameName[frame];
-}
-
 // The texture manager finds a file by its base name on the search list, so
 // the picture's folder joins the list first.
 const zeq::TEXTURE& loadPicture(const SUBJECT_SOURCE& source) {
@@ -43,16 +31,12 @@ const zeq::TEXTURE& loadPicture(const SUBJECT_SOURCE& source) {
     util::addPath(std::filesystem::absolute(request.file).c_str());
     zeq::TEXTURE_MANAGER& textures = *zeq::TEXTURE_MANAGER::getInstance();
     const unsigned frame = request.frame.value_or(0);
-    const zeq::TEXTURE* picture = nullptr;
-    if (source.kind == INPUT_KIND::GIF) {
-        picture = textures.load(gifFrameName(source, frame).c_str(), true);
-    } else {
-        if (frame > 0)
-            throw badInput("--frame " + std::to_string(frame), request.file + " is a single picture (frame 0)");
-        picture = source.kind == INPUT_KIND::FONT ? textures.loadTTF(request.file.c_str(), nullptr, nullptr,
-                                                                     zeq::TEXTURE::kDefaultLetterHeight, false)
-                                                  : textures.load(request.file.c_str(), true);
-    }
+    if (frame > 0)
+        throw badInput("--frame " + std::to_string(frame), request.file + " is a single picture (frame 0)");
+    const zeq::TEXTURE* picture = source.kind == INPUT_KIND::FONT
+                                      ? textures.loadTTF(request.file.c_str(), nullptr, nullptr,
+                                                         zeq::TEXTURE::kDefaultLetterHeight, false)
+                                      : textures.load(request.file.c_str(), true);
     if (picture == nullptr)
         throw engineRefused(source, source.kind == INPUT_KIND::FONT ? "the engine cannot bake this font"
                                                                     : "the engine cannot decode this image");
@@ -77,7 +61,7 @@ std::unique_ptr<zeq::RENDERIZABLE> makePictureSubject(const SUBJECT_SOURCE& sour
     const VIEW_REQUEST& request = source.request;
     if (request.animation)
         throw badInput("--anim " + *request.animation, request.file + " is a picture; only assets have animations");
-    if (request.seconds) throw badInput("--time", request.file + " is a picture; only assets play animations");
+    if (request.seconds) throw badInput("--time", request.file + " is a picture; only assets and GIFs play");
     const zeq::TEXTURE& picture = loadPicture(source);
     const auto width = static_cast<float>(picture.getWidth()), height = static_cast<float>(picture.getHeight());
     if (buildQuad(width, height) == nullptr) throw engineRefused(source, "the engine cannot build a quad for it");

@@ -90,7 +90,7 @@ std::optional<VIEW_REQUEST> parseViewRequest(int argc, char** argv) {
         app.add_option("--frame", frame, "frame N of the current animation (or of a GIF), held still")->type_name("N");
     CLI::Option* animationOption = app.add_option("--anim", animation, "animation to play, by name")->type_name("NAME");
     CLI::Option* timeOption =
-        app.add_option("--time", seconds, "seconds the animation plays (default 0)")->type_name("T");
+        app.add_option("--time", seconds, "seconds the animation (or a GIF) plays (default 0)")->type_name("T");
     app.add_option("--background", background, "clear colour (default " + std::string(kDefaultBackground) + ")")
         ->type_name("#RRGGBB");
     frameOption->excludes(animationOption)->excludes(timeOption);

@@ -1,7 +1,7 @@
 // The one drawable a zeq-view picture shows, made by the scene when it
 // starts: an asset through SPRITE (2D, fitted to the view) or MESH (3D,
-// with the device camera framing its bounds), or a picture (image, GIF
-// frame, font atlas) on a textured quad that a MESH draws. Made only
+// with the device camera framing its bounds), a GIF through GIF_VIEW, or a
+// picture (image, font atlas) on a textured quad that a MESH draws. Made only
 // through the engine's public interface, as a game would make it. Depends
 // on the engine's drawables, mesh and texture managers and device.
 #pragma once
@@ -30,8 +30,9 @@ struct SUBJECT_SOURCE {
 // --frame / --anim does not fit it.
 std::unique_ptr<zeq::RENDERIZABLE> makeSubject(const SUBJECT_SOURCE& source, const zeq::SCENE& scene);
 
-// The two halves of makeSubject.
+// The three parts of makeSubject.
 std::unique_ptr<zeq::RENDERIZABLE> makeAssetSubject(const SUBJECT_SOURCE& source, const zeq::SCENE& scene);
+std::unique_ptr<zeq::RENDERIZABLE> makeGifSubject(const SUBJECT_SOURCE& source, const zeq::SCENE& scene);
 std::unique_ptr<zeq::RENDERIZABLE> makePictureSubject(const SUBJECT_SOURCE& source, const zeq::SCENE& scene);
 
 // "<file>: <what>", with the engine's logged reason appended when there is one.
