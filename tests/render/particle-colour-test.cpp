@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core_zeq/animation.h"
+#include "core_zeq/fx.h"
 #include "particle-fixture.h"
 #include "support/gl-fixture.h"
 #include "test-assets.h"
@@ -108,6 +109,47 @@ TEST_F(PARTICLE_COLOUR_TEST, AParticleAssetsFirstStageGivesTheOperatorAndARestor
     ASSERT_TRUE(p->isLoaded());
     frame();
     EXPECT_TRUE(rgbNear(centrePixel(*p), added)) << "after a real context loss";
+}
+
+struct BLEND_OPERATION_CASE {
+    const char* what;
+    std::int32_t blendOperation;
+    std::uint8_t expected;
+};
+
+TEST_F(PARTICLE_COLOUR_TEST, AParticleAssetsAnimationGivesTheBlendEquationAndARestoreKeepsIt) {
+    // Quarter grey over half grey, weighed by the destination's alpha (1):
+    // added, or taken away from what is behind.
+    const BLEND_OPERATION_CASE cases[] = {{"added", zeq::BLEND_OPERATION_ADD, 191},
+                                          {"reverse subtracted", zeq::BLEND_OPERATION_REVERSE_SUBTRACT, 64}};
+    game->device->clearColor = zeq::COLOR(0.5f, 0.5f, 0.5f, 1);
+    for (const BLEND_OPERATION_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        restartClock();
+        asset_writer::ASSET asset(util::TYPE_MESH_PARTICLE);
+        // The particle's colour stays black: '+' shows the texel as it is.
+        util::STAGE_PARTICLE stage = stillStage(1, 6);
+        stage.operatorShader = '+';
+        asset.details.push_back(asset_writer::PARTICLES{stage});
+        asset.frames = spriteAsset({colourName(0x404040)}).frames;
+        asset_writer::ANIMATION animation = asset_writer::animation("spark", 0, 0, 1, 0);
+        animation.header.blendState = zeq::BLEND_ONE;
+        // The particle draws with its own shader: only the blend equation of the effect counts.
+        animation.effect = pixelEffect("font.ps", 0, 1, {{1, 1, 1, 0}}, {{1, 1, 1, 0}});
+        animation.effect->pixel.blendOperation = c.blendOperation;
+        asset.animations.push_back(animation);
+        zeq::PARTICLE* p = make<zeq::PARTICLE>(false, false);
+        ASSERT_TRUE(p->load(write(std::string(c.what) + ".ptl", asset).c_str(), "+", nullptr, 1, true));
+        const RGBA8 expected{c.expected, c.expected, c.expected, 0};
+        frame();
+        EXPECT_TRUE(rgbNear(centrePixel(*p), expected));
+        game->onStop();
+        loseContextAndRestore();
+        ASSERT_TRUE(p->isLoaded());
+        frame();
+        EXPECT_TRUE(rgbNear(centrePixel(*p), expected)) << "after a real context loss";
+        objects.clear();
+    }
 }
 
 struct INVERSION_CASE {

@@ -2,7 +2,8 @@
 // pixels they light: a quad travels along the direction its stage's ranges
 // give at its speed, a shrinking quad narrows from its largest size and
 // takes on its colour as it goes, and particles asked for without force
-// appear at the stage's own rate over the rest of its arise time.
+// appear at the stage's own rate over the rest of its arise time, in
+// arrays grown to fit that a restore keeps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,6 +147,14 @@ TEST_F(PARTICLE_MOTION_TEST, ParticlesAskedForWithoutForceAppearAtTheStagesRate)
             ASSERT_TRUE(litExactlyIn(liveBoxes({p}))) << "frame " << k;
         }
         EXPECT_EQ(14u, p->getTotalParticle()) << "the arrays grow to exactly what is needed";
+        EXPECT_STREQ("#FFFFFF@14@+@nullptr", p->getFileName()) << "the identity holds the new capacity";
+        // A restore checks the capacity against the identity.
+        game->onStop();
+        loseContextAndRestore();
+        ASSERT_TRUE(p->isLoaded());
+        frame();
+        EXPECT_EQ(14u, p->getTotalParticleAlive());
+        EXPECT_TRUE(litExactlyIn(liveBoxes({p}))) << "after a real context loss";
         objects.clear();
     }
 }
