@@ -1,6 +1,7 @@
 // An asset file shown as authored: a sprite asset through SPRITE in the 2D
-// world, every other kind through MESH in 3D, the current animation (or the
-// one --anim names) playing, or held on one frame with --frame.
+// world, a tile map through TILE in the 2D world, every other kind through
+// MESH in 3D, the current animation (or the one --anim names) playing, or
+// held on one frame with --frame.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core_zeq/mesh-zeq.h"
 #include "render/mesh.h"
 #include "render/sprite.h"
+#include "render/tile.h"
 #include "view-framing.h"
 #include "view-subject.h"
 
@@ -99,6 +101,26 @@ std::unique_ptr<zeq::RENDERIZABLE> showMesh(const SUBJECT_SOURCE& source, const 
     return mesh;
 }
 
+// The whole grid fills the view; each layer draws with its own animation
+// and its tiles name their bricks, so no frame or animation can be chosen.
+std::unique_ptr<zeq::RENDERIZABLE> showTileMap(const SUBJECT_SOURCE& source, const zeq::SCENE& scene) {
+    if (source.request.frame || source.request.animation)
+        throw badInput(source.request.frame ? "--frame" : "--anim",
+                       source.request.file + " is a tile map: its tiles show their own bricks");
+    auto map = std::make_unique<zeq::TILE>(&scene, false, false);
+    if (!map->load(source.request.file.c_str()))
+        throw engineRefused(source, "the engine cannot show this asset as a tile map");
+    map->alwaysRenderize = true;
+    const zeq::TILE_GRID grid = map->grid();
+    const zeq::VEC2 half(grid.tileSize.x * grid.columns / 2, grid.tileSize.y * grid.rows / 2);
+    // The shifted rows reach half a tile further right.
+    const float shift = grid.shiftedRows ? grid.tileSize.x / 2 : 0;
+    const zeq::DEVICE& device = *zeq::COMMON_DEVICE::device;
+    fitToView(*map, zeq::VEC2(-half.x, -half.y), zeq::VEC2(half.x + shift, half.y), device.backBufferWidth,
+              device.backBufferHeight);
+    return map;
+}
+
 }  // namespace
 
 std::unique_ptr<zeq::RENDERIZABLE> makeAssetSubject(const SUBJECT_SOURCE& source, const zeq::SCENE& scene) {
@@ -107,6 +129,7 @@ std::unique_ptr<zeq::RENDERIZABLE> makeAssetSubject(const SUBJECT_SOURCE& source
     const zeq::MESH_ZEQ* asset = zeq::MESH_MANAGER::getInstance()->load(source.request.file.c_str());
     if (asset == nullptr) throw engineRefused(source, "the engine cannot load this asset");
     if (asset->getTypeMesh() == util::TYPE_MESH_SPRITE) return showSprite(source, scene);
+    if (asset->getTypeMesh() == util::TYPE_MESH_TILE_MAP) return showTileMap(source, scene);
     return showMesh(source, scene);
 }
 
