@@ -166,6 +166,54 @@ TEST_F(GifViewTest, AtSixtyFramesASecondEachFrameIsOnScreenForItsOwnDelayAndTheF
     EXPECT_FALSE(gif->getAnimation()->isEndedAnim);
 }
 
+TEST_F(GifViewTest, OneLongFrameTimeLandsOnTheFrameTheScheduleGivesThen) {
+    // A slow device's frame time can span several GIF frames; the short
+    // frames it passes must not make the long ones after them go by as fast.
+    const struct {
+        float seconds;
+        int frame;
+    } cases[] = {{0.075f, 1}, {0.0833f, 2}, {0.2f, 2}, {0.32f, 3}, {0.38f, 0}, {0.37f * 3 + 0.2f, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s");
+        zeq::GIF_VIEW* gif = make<zeq::GIF_VIEW>(false, true);
+        ASSERT_TRUE(gif->load(gifPath(kScheduleGif).c_str(), kSurfaceSide, kSurfaceSide));
+        gif->position = zeq::VEC3(kSurfaceSide / 2, kSurfaceSide / 2, 1);
+        game->device->delta = c.seconds;
+        ASSERT_TRUE(gif->render());
+        EXPECT_EQ(c.frame, gif->getAnimation()->indexFrame);
+        EXPECT_EQ(gif->lsTexture[static_cast<size_t>(c.frame)], gif->getTexture());
+        const SAMPLE& topRight = kSamples[1];
+        EXPECT_TRUE(pixelNear(pixelFromTop(topRight.x, topRight.row), kFrames[c.frame].colours[1], kTolerance));
+    }
+}
+
+TEST_F(GifViewTest, In3DAndInThe2DWorldTheCanvasLandsWhereTheCameraProjectsIt) {
+    // Frame 2: yellow in the top-right quarter of the canvas, lime elsewhere.
+    constexpr float kSide = 40, kQuarter = kSide / 4;
+    zeq::GIF_VIEW* board = make<zeq::GIF_VIEW>(true, false);
+    ASSERT_TRUE(board->load(gifPath(kScheduleGif).c_str(), kSide, kSide));
+    holdFrame(board, 2);
+    frame();
+    ASSERT_TRUE(board->isRender);
+    render_test::PIXEL p = pixelOf3d(zeq::VEC3(kQuarter, kQuarter, 0));
+    EXPECT_TRUE(pixelNear(test_support::readPixel(p.x, p.y), kYellow, kTolerance));
+    p = pixelOf3d(zeq::VEC3(-kQuarter, -kQuarter, 0));
+    EXPECT_TRUE(pixelNear(test_support::readPixel(p.x, p.y), kGreen, kTolerance));
+
+    board->enableRender = false;
+    zeq::GIF_VIEW* world = make<zeq::GIF_VIEW>(false, false);
+    ASSERT_TRUE(world->load(gifPath(kScheduleGif).c_str(), kSide, kSide));
+    world->position = zeq::VEC3(-4, 4, 1);
+    holdFrame(world, 2);
+    frame();
+    p = pixelOf2d(-4 + kQuarter, 4 + kQuarter);
+    EXPECT_TRUE(pixelNear(test_support::readPixel(p.x, p.y), kYellow, kTolerance));
+    p = pixelOf2d(-4 - kQuarter, 4 + kQuarter);
+    EXPECT_TRUE(pixelNear(test_support::readPixel(p.x, p.y), kGreen, kTolerance));
+    p = pixelOf2d(-4 + kSide / 2 + 4, 4);
+    EXPECT_TRUE(pixelNear(test_support::readPixel(p.x, p.y), kCleared, 0)) << "right of the GIF";
+}
+
 TEST_F(GifViewTest, LoadTakesTheFramesDelaysAndSizeOfTheGifAndWritesTheIdentityString) {
     zeq::GIF_VIEW* gif = make<zeq::GIF_VIEW>(false, true);
     EXPECT_EQ(nullptr, gif->getTexture()) << "no animation yet";
