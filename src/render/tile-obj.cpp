@@ -21,6 +21,9 @@ constexpr float kHalf = 0.5f;
 constexpr float kBoxHalfDepth = 0.5f;
 constexpr std::size_t kRectanglePoints = 2, kCirclePoints = 2, kTrianglePoints = 3;
 
+// A tile object is no COMMON_DEVICE (only the map is), so it reaches the device here.
+DEVICE& engineDevice() { return *COMMON_DEVICE::device; }
+
 }  // namespace
 
 TILE_OBJ::TILE_OBJ(TILE* tile_, MESH_ZEQ* mesh_, unsigned indexTile, unsigned indexLayer_)
@@ -47,7 +50,7 @@ TILE_OBJ::TILE_OBJ(TILE* tile_, MESH_ZEQ* mesh_, unsigned indexTile, unsigned in
         position = VEC3(world.x, world.y, layer.z);
         if (!is3d && is2dScreen) {
             VEC2 screen;
-            COMMON_DEVICE::device->transformeWorld2dToScreen2d_scaled(world.x, world.y, screen);
+            engineDevice().transformeWorld2dToScreen2d_scaled(world.x, world.y, screen);
             position.x = screen.x;
             position.y = screen.y;
         }
@@ -55,7 +58,7 @@ TILE_OBJ::TILE_OBJ(TILE* tile_, MESH_ZEQ* mesh_, unsigned indexTile, unsigned in
         angle = tile->angle;
     }
     buildShapes();
-    COMMON_DEVICE::device->addRenderizable(this);
+    engineDevice().addRenderizable(this);
     updateAABB();
 }
 
@@ -111,7 +114,7 @@ bool TILE_OBJ::render() {
     animation->fx.shader.update();
     renderState.set(animation->blendState);
     animation->fx.setBlendOp();
-    setWorldMatrix(*this, *COMMON_DEVICE::device);
+    setWorldMatrix(*this, engineDevice());
     const TEXTURE* second = animation->fx.textureStage2;
     return mesh->render(brickId, &animation->fx.shader, second ? second->idTexture : 0);
 }
@@ -124,8 +127,8 @@ bool TILE_OBJ::isOnFrustum() {
     if (is3d) return IS_ON_FRUSTUM(this).isOnFrustum(true, false);
     const float w = std::max(aabb.x, std::fabs(scale.x) * static_cast<float>(info->widthTile));
     const float h = std::max(aabb.y, std::fabs(scale.y) * static_cast<float>(info->heightTile));
-    return is2dScreen ? COMMON_DEVICE::device->isRectangleScreen2dOnScreen2D_scaled(position.x, position.y, w, h)
-                      : COMMON_DEVICE::device->isRectangleWorld2dOnScreen2D_scaled(position.x, position.y, w, h);
+    return is2dScreen ? engineDevice().isRectangleScreen2dOnScreen2D_scaled(position.x, position.y, w, h)
+                      : engineDevice().isRectangleWorld2dOnScreen2D_scaled(position.x, position.y, w, h);
 }
 
 INFO_PHYSICS* TILE_OBJ::getInfoPhysics() const { return const_cast<INFO_PHYSICS*>(&infoPhysics); }

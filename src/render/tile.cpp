@@ -2,8 +2,6 @@
 // around a lost context. Editing and queries are in tile-edit.cpp.
 #include "render/tile.h"
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -95,9 +95,9 @@ public:
 
     // The entry of the tile of `indexLayer` under the screen point (x, y),
     // and its brick (from the edited copy when there is one) in `idBrick`
-    // when given; kNoTile when there is none. Entries from kNoTile up, in
-    // maps of more tiles, cannot be told from a miss here; the editing calls
-    // reach them all.
+    // when given; kNoTile when there is none. In maps of more tiles the
+    // entry kNoTile itself cannot be told from a miss here; the editing
+    // calls reach every tile.
     unsigned getTileID(float x, float y, unsigned indexLayer, unsigned short* idBrick) const;
     // For one layer, or every layer when `indexLayer` is negative: the tile
     // under the screen point stops drawing, or draws the asset's brick again.
