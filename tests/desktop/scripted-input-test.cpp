@@ -163,7 +163,7 @@ TEST_F(ScriptedRunTest, EachPressComesJustBeforeItsFrameAndItsReleaseBeforeTheNe
     EXPECT_EQ((std::vector<std::string>{"down 0 40 30"}), between(5, 6));
     EXPECT_EQ((std::vector<std::string>{"up 0 40 30"}), between(6, 7));
     EXPECT_EQ((std::vector<std::string>{"keyDown 30"}), between(7, 8));
-    // A release before the presses of the same frame; those in the order given.
+    // A release before the presses of the same frame, touches before keys.
     EXPECT_EQ((std::vector<std::string>{"keyUp 30", "down 0 95 63", "keyDown 19"}), between(8, 9));
     EXPECT_EQ((std::vector<std::string>{"up 0 95 63", "keyUp 19"}), between(9, 10));
     EXPECT_TRUE(between(10, 12).empty());

@@ -46,11 +46,13 @@
 //                             keyboard table below. F9 is refused (the host
 //                             keeps it); a scripted Escape reaches the game
 //                             and quits nothing
-//   Scripted input is given in either mode, in frame order, a release before
-//   a press due at the same frame, and otherwise in the order given. What
-//   falls due while the context is lost or being restored is given before
-//   the first frame after the restore, so no press loses its release; a
-//   release given so late still comes at least one frame after its press.
+//   Scripted input is given in either mode, in frame order. At one frame
+//   releases come first, then presses in the order of
+//   DESKTOP_OPTIONS::scriptedInput, where the command line puts its touches
+//   before its keys, each in the order given. What falls due while the
+//   context is lost or being restored is given before the first frame after
+//   the restore, so no press loses its release; a release given so late
+//   still comes at least one frame after its press.
 // A bad option or value prints one line naming the argument to stderr and
 // exits with status 2.
 //
