@@ -138,7 +138,9 @@ bool TILE::buildAnimations() {
     for (unsigned i = 0; i < headers.size(); ++i)
         if (!populateAnimationFromHeader(mesh, &headers[i]->headerAnimation, i)) return false;
     populateTextureStage2FromMesh(mesh);
-    restartAnimation();
+    // Every layer draws with its own animation, so every one starts, not
+    // only the current one: an effect never restarted keeps its defaults.
+    for (const std::unique_ptr<ANIMATION>& animation : lsAnimation) animation->restartAnimation();
     return true;
 }
 

@@ -65,6 +65,7 @@ asset_writer::ASSET tileMapAsset(const TILE_MAP_SPEC& spec) {
     map.header.heightTile = kTileSide;
     map.header.typeMap = spec.shiftedRows ? util::kTileMapShiftedRows : 0;
     map.header.backgroundColor = spec.backgroundColor;
+    spec.backgroundTexture.copy(map.header.backgroundTexture, sizeof(map.header.backgroundTexture) - 1);
     map.header.renderXAscending = spec.renderXAscending;
     map.header.renderYDescending = spec.renderYDescending;
     map.bricks.resize(kBrickCount);

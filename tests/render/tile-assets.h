@@ -32,6 +32,7 @@ struct TILE_MAP_SPEC {
     std::vector<TILE_LAYER_SPEC> layers;
     bool shiftedRows = false;
     std::uint32_t backgroundColor = 0;  // 0xAARRGGBB; 0 = none
+    std::string backgroundTexture;      // wins over the colour when given
     std::uint8_t renderXAscending = 1;
     std::uint8_t renderYDescending = 0;
     std::vector<asset_writer::TILE_OBJECT> objects;

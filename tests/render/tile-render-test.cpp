@@ -178,6 +178,48 @@ TEST_F(TileRenderTest, TheBackgroundFillsTheMapUnderItsTilesOnPlainAndShiftedGri
     }
 }
 
+TEST_F(TileRenderTest, ABackgroundTextureIsStretchedOverTheWholeMap) {
+    TILE_MAP_SPEC spec;
+    spec.backgroundTexture = "quadrants.png";
+    spec.backgroundColor = 0xFF000080;  // the texture wins
+    spec.layers.push_back({{"....", ".7.."}});
+    loadMap(spec);
+    frame();
+    // The map spans 32 x 16 around the origin; the picture's quadrants fill its quarters.
+    EXPECT_TRUE(pixelNear(pixelAtWorld({-12, 6}), render_test::kRed, kTolerance));
+    EXPECT_TRUE(pixelNear(pixelAtWorld({12, 6}), render_test::kGreen, kTolerance));
+    EXPECT_TRUE(pixelNear(pixelAtWorld({4, -6}), render_test::kWhite, kTolerance));
+    EXPECT_TRUE(pixelNear(pixelAtWorld({-4, -4}), render_test::brickPixel(7, 0, 0), kTolerance)) << "a tile over it";
+    EXPECT_TRUE(pixelNear(pixelAtWorld({-14, -6}), render_test::kBlue, kTolerance));
+    EXPECT_TRUE(pixelNear(pixelAtWorld({-17, 0}), render_test::kCleared, 0));
+}
+
+TEST_F(TileRenderTest, EachLayerDrawsWithItsOwnAnimationsEffect) {
+    const TILE_MAP_SPEC spec = threeLayers();
+    asset_writer::ASSET asset = render_test::tileMapAsset(spec);
+    // Layer 1's effect takes half of full green away; the others draw plainly.
+    asset.animations[1].effect = render_test::pixelEffect("font.ps", 0, 1, {{1, 0.5f, 1, 0}}, {{1, 0.5f, 1, 0}});
+    zeq::TILE* map = make<zeq::TILE>(false, false);
+    ASSERT_TRUE(map->load(write("effect.tile", asset).c_str()));
+    map->position = zeq::VEC3(0, 0, 1);
+    frame();
+    unsigned dimmed = 0;
+    for (unsigned layer = 0; layer < spec.layers.size(); ++layer)
+        for (const SAMPLE& s : samplesOf(spec, {}, layer)) {
+            SAMPLE top{};
+            float u = 0, v = 0;
+            if (!brickUnder(spec, {}, s.world, top, u, v) || top.layer != layer) continue;
+            RGBA8 expected = render_test::brickPixel(top.brick, u, v);
+            if (layer == 1) {
+                expected.g = static_cast<std::uint8_t>(expected.g > 128 ? expected.g - 128 : 0);
+                dimmed += expected.g != render_test::brickPixel(top.brick, u, v).g;
+            }
+            EXPECT_TRUE(pixelNear(pixelAtWorld(s.world), expected, kTolerance))
+                << "layer " << layer << " column " << s.column << " row " << s.row;
+        }
+    EXPECT_GT(dimmed, 0u);
+}
+
 // Bricks two pixels larger than their cells on every side overlap their
 // neighbours, so which one is drawn last shows in the overlap.
 struct ORDER_CASE {
