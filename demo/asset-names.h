@@ -14,6 +14,7 @@ constexpr const char* kCoin = "coin.spt";        // "spin" loop, "spin-back" bac
 constexpr const char* kSpark = "spark.spt";      // "burst" once
 constexpr const char* kBar = "bar.spt";          // "fill" (saturate.ps), "frame"
 constexpr const char* kCrystal = "crystal.msh";  // (one default animation)
+constexpr const char* kBurst = "burst.ptl";      // one stage: a burst of particles.png, all at once
 constexpr const char* kTitleFont = "title.fnt";  // DejaVuSans, ASCII but the space, "font-1" (font.ps)
 // Pictures shown as they are drawn, without an asset.
 constexpr const char* kSkyPicture = "sky.png";

@@ -14,51 +14,26 @@ namespace {
 // and ignores alpha: so they glow, fade and keep the dot's round shape.
 constexpr const char* kGlowCode = "  outColor.rgb *= color.a * texColor.a;\n";
 constexpr const char* kTimesTexture = "*";
-// A direction's x of exactly 0 turns the particle along z, out of the 2D
-// world's depth range; the x range reaches a hair further right than left,
-// so that no draw of the ten thousand steps lands on 0.
+// A direction's x of exactly 0 turns a particle along z, out of the 2D
+// world's depth range: the x range reaches a hair further right than left,
+// so that no draw lands on 0 (the burst's stage file does the same).
 constexpr float kLeft = -1, kRight = 1.0001f;
 
-// Born big and bright, particles shrink to their smallest over half their
-// life, their colour going from minColor to maxColor and their alpha from 1
-// to 0 (the inverted alpha of a shrinking particle).
-void fadeWhileShrinking(util::STAGE_PARTICLE& stage) {
-    stage.growing = 0;
-    stage.invertAlpha = 1;
-    stage.textureByPosition = 0;
-}
-
+// The capacity of a burst: the stage in its asset asks for this many.
 constexpr unsigned kBurstParticles = 40;
-constexpr float kBurstSpread = 4;      // world units around the touch
-constexpr float kBurstSeconds = 1.5f;  // the stage, longer than any particle's life
-
-void shapeBurst(util::STAGE_PARTICLE& stage) {
-    fadeWhileShrinking(stage);
-    stage.totalParticle = kBurstParticles;
-    stage.ariseTime = 0;  // every particle at once
-    stage.stageTime = kBurstSeconds;
-    stage.revive = 0;
-    stage.minOffsetPosition = zeq::VEC3(-kBurstSpread, -kBurstSpread, 0);
-    stage.maxOffsetPosition = zeq::VEC3(kBurstSpread, kBurstSpread, 0);
-    stage.minDirection = zeq::VEC3(kLeft, -1, 0);
-    stage.maxDirection = zeq::VEC3(kRight, 1, 0);
-    stage.minSpeed = 120;
-    stage.maxSpeed = 320;
-    stage.minLifeTime = 0.8f;
-    stage.maxLifeTime = 1.4f;
-    stage.minSize = 6;
-    stage.maxSize = 40;
-    stage.minColor = zeq::VEC3(1.0f, 0.95f, 0.6f);  // pale gold at birth
-    stage.maxColor = zeq::VEC3(1.0f, 0.35f, 0.1f);  // embers at the end
-}
 
 constexpr unsigned kTrailParticles = 60;
 constexpr float kTrailFillSeconds = 0.8f;
 constexpr float kForever = 1e9f;  // the trail's one stage never ends
 constexpr float kTrailHalfWidth = 10, kTrailHalfHeight = 4;
 
+// Born big and bright, particles shrink to their smallest over half their
+// life, their colour going from minColor to maxColor and their alpha from 1
+// to 0 (the inverted alpha of a shrinking particle).
 void shapeTrail(util::STAGE_PARTICLE& stage) {
-    fadeWhileShrinking(stage);
+    stage.growing = 0;
+    stage.invertAlpha = 1;
+    stage.textureByPosition = 0;
     stage.totalParticle = kTrailParticles;
     stage.ariseTime = kTrailFillSeconds;
     stage.stageTime = kForever;
@@ -75,26 +50,20 @@ void shapeTrail(util::STAGE_PARTICLE& stage) {
     stage.maxColor = zeq::VEC3(0.2f, 0.45f, 1.0f);
 }
 
-// Particles of `scene` with room for `count`, drawn with the glow, and one
-// stage for the caller to shape; the emission starts when they are first drawn.
-std::unique_ptr<zeq::PARTICLE> makeParticles(const zeq::SCENE* scene, unsigned count, float z) {
+// Particles of `scene` from `file` with room for `count`, drawn with the
+// glow; the emission starts when they are first drawn.
+std::unique_ptr<zeq::PARTICLE> makeParticles(const zeq::SCENE* scene, const char* file, unsigned count, float z) {
     auto particles = std::make_unique<zeq::PARTICLE>(scene, false, false);
     particles->position = zeq::VEC3(0, 0, z);
-    if (!particles->load(asset::kParticlePicture, kTimesTexture, kGlowCode, count, false)) {
-        std::fprintf(stderr, "zeq-demo: cannot load %s as particles\n", asset::kParticlePicture);
-        return particles;
-    }
-    particles->addStage();
+    if (!particles->load(file, kTimesTexture, kGlowCode, count, false))
+        std::fprintf(stderr, "zeq-demo: cannot load %s as particles\n", file);
     return particles;
 }
 
 }  // namespace
 
 void PARTICLE_BURSTS::build(const zeq::SCENE* scene, float z) {
-    for (auto& burst : bursts) {
-        burst = makeParticles(scene, kBurstParticles, z);
-        if (util::STAGE_PARTICLE* stage = burst->getStageParticle(0)) shapeBurst(*stage);
-    }
+    for (auto& burst : bursts) burst = makeParticles(scene, asset::kBurst, kBurstParticles, z);
     hide();
 }
 
@@ -120,8 +89,11 @@ void PARTICLE_BURSTS::step() {
 }
 
 void PARTICLE_TRAIL::build(const zeq::SCENE* scene, float z) {
-    emitter = makeParticles(scene, kTrailParticles, z);
-    if (util::STAGE_PARTICLE* stage = emitter->getStageParticle(0)) shapeTrail(*stage);
+    emitter = makeParticles(scene, asset::kParticlePicture, kTrailParticles, z);
+    // A picture brings no stage: the trail's is the game's own.
+    if (!emitter->isLoaded()) return;
+    emitter->addStage();
+    shapeTrail(*emitter->getStageParticle(0));
 }
 
 void PARTICLE_TRAIL::restart(const zeq::VEC2& at) {

@@ -1,9 +1,10 @@
-// The play scene's particles, all made from one soft white dot picture and
+// The play scene's particles, all showing one soft white dot picture and
 // drawn glowing (added to what is behind them, fading as they shrink):
 // bursts fired where the player touches, from a small pool that re-uses the
-// burst fired longest ago, and the trail behind the hero, one emitter whose
-// particles are born where the hero is now and stay where they were born.
-// Depends on the engine's particles.
+// burst fired longest ago, their stage packed into a particle asset; and
+// the trail behind the hero, one emitter made from the picture whose stage
+// the game shapes and moves, so its particles are born where the hero is
+// now and stay where they were born. Depends on the engine's particles.
 #pragma once
 
 #include <core_zeq/core_zeq.h>
