@@ -7,6 +7,7 @@
 //   zeq-pack mesh OUT MODEL [--scale S] [--anim ANIM ...]
 //   zeq-pack font OUT FONT.ttf --height H [--chars RANGE] [--embed]
 //   zeq-pack particle OUT --stages STAGES.json --texture PICTURE.png [--embed]
+//   zeq-pack tiles OUT MAP.(tmx|tmj|json)[.gz] [--tileset-dir DIR]
 //   zeq-pack info FILE
 //
 // ANIM is NAME:FIRST-LAST:INTERVAL:MODE[:PIXEL_STAGE[:VERTEX_STAGE]]
@@ -29,6 +30,7 @@
 #include "pack-mesh.h"
 #include "pack-particle.h"
 #include "pack-sprite.h"
+#include "pack-tiles.h"
 
 namespace {
 
@@ -90,6 +92,20 @@ void addParticleCommand(CLI::App& app, PARTICLE_OPTIONS& options) {
                        "Store the picture in the asset; otherwise it names the PNG file, to be found at run time");
 }
 
+void addTilesCommand(CLI::App& app, TILES_OPTIONS& options) {
+    CLI::App* tiles = app.add_subcommand("tiles", "A tile map from a map made in the Tiled editor");
+    tiles->add_option("OUT", options.out, "The asset file to write")->required();
+    tiles->add_option("MAP", options.map, "The map: TMX or JSON, perhaps gzip-compressed (.tmx.gz)")->required();
+    tiles->add_option("--tileset-dir", options.tilesetDir,
+                      "Where external tilesets and their pictures are looked for when they are not next to the file "
+                      "that names them");
+}
+
+// What was kept only in part, one line each.
+void printNotes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) std::printf("note: %s\n", note.c_str());
+}
+
 // Writes the asset (with the atlas it names, when that is a file of its
 // own) and says in one line what went where.
 void write(const std::string& out, const asset_writer::ASSET& asset, const ATLAS_FILE* atlas = nullptr) {
@@ -120,11 +136,13 @@ int main(int argc, char** argv) {
     MESH_OPTIONS mesh;
     FONT_OPTIONS font;
     PARTICLE_OPTIONS particle;
+    TILES_OPTIONS tiles;
     std::string infoFile;
     addSpriteCommand(app, sprite);
     addMeshCommand(app, mesh);
     addFontCommand(app, font);
     addParticleCommand(app, particle);
+    addTilesCommand(app, tiles);
     CLI::App* info = app.add_subcommand("info", "What an asset file holds");
     info->add_option("FILE", infoFile, "The asset file")->required();
     try {
@@ -135,13 +153,18 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     if (app.get_subcommands().empty()) {
-        std::fprintf(stderr, "zeq-pack: give a command: sprite, mesh, font, particle or info (--help tells more)\n");
+        std::fprintf(stderr, "zeq-pack: give a command: sprite, mesh, font, particle, tiles or info (--help tells more)\n");
         return kExitFailure;
     }
     try {
         if (app.got_subcommand("sprite")) write(sprite.out, packSprite(sprite));
         if (app.got_subcommand("mesh")) write(mesh.out, packMesh(mesh));
         if (app.got_subcommand("particle")) write(particle.out, packParticle(particle));
+        if (app.got_subcommand("tiles")) {
+            const TILED_IMPORT imported = packTiles(tiles);
+            printNotes(imported.notes);
+            write(tiles.out, imported.asset);
+        }
         if (app.got_subcommand("font"))
             return runContained(
                 [&font] {

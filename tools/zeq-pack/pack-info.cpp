@@ -12,6 +12,7 @@
 #include "input-file.h"
 #include "pack-error.h"
 #include "pack-particle-fields.h"
+#include "pack-tiles-info.h"
 
 namespace zeq_pack {
 
@@ -171,14 +172,7 @@ struct RECORD_PRINTER {
         out << "\n";
         printStages(stages, out);
     }
-    void operator()(const asset_writer::TILE_MAP& map) const {
-        const util::BTILE_HEADER_MAP& header = map.header;
-        out << "tile map: " << header.countWidthTile << "x" << header.countHeightTile << " tiles of "
-            << header.widthTile << "x" << header.heightTile << ", " << plural(map.layers.size(), "layer", "layers")
-            << ", " << plural(map.bricks.size(), "brick", "bricks") << ", "
-            << plural(map.objects.size(), "object", "objects") << ", "
-            << plural(map.properties.size(), "property", "properties") << "\n";
-    }
+    void operator()(const asset_writer::TILE_MAP& map) const { printTileMap(map, out); }
 };
 
 }  // namespace

@@ -176,7 +176,7 @@ const BAD_CASE kBadCases[] = {
     {"noOut", {"sprite", "--frame", "frame.png"}, "OUT is required"},
     {"noModel", {"mesh", "out.msh"}, "MODEL is required"},
     {"unknownCommand", {"pack", "out.spt"}, "pack"},
-    {"noCommand", {}, "give a command: sprite, mesh, font, particle or info"},
+    {"noCommand", {}, "give a command: sprite, mesh, font, particle, tiles or info"},
     // where the output goes
     {"outInMissingFolder",
      {"sprite", "nowhere/out.spt", "--frame", "frame.png"},
