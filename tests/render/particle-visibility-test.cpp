@@ -1,14 +1,17 @@
 // Which particle objects the main loop draws once they ask to be culled:
 // inside or outside the 2D screen, the 2D world view and the 3D frustum,
 // rotated (a circle or a sphere) or not (a rectangle or a box), an object
-// whose bounds grow wider than half the screen, and particles of every kind
-// placed where their object and the camera say.
+// whose bounds grow wider than half the screen, particles of every kind
+// placed where their object and the camera say, and 3D particles drawn
+// without the depth test.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "particle-fixture.h"
+#include "render/sprite.h"
+#include "test-assets.h"
 #include "support/gl-fixture.h"
 
 namespace render_test {
@@ -153,6 +156,7 @@ TEST_F(PARTICLE_VISIBILITY_TEST, ParticlesOfEveryKindLandWhereTheirObjectAndTheC
         {"2D screen", false, true, {40, 24, 1}, {1, 1, 1}},
         {"3D", true, false, {3, -2, 4}, {1, 1, 1}},
         {"3D, scaled", true, false, {-2, 1, 0}, {0.5f, 0.5f, 0.5f}},
+        {"asked for in 3D and on the 2D screen: on the screen", true, true, {24, 40, 1}, {1, 1, 1}},
     };
     useNearEye();
     for (const PLACEMENT_CASE& c : cases) {
@@ -167,6 +171,7 @@ TEST_F(PARTICLE_VISIBILITY_TEST, ParticlesOfEveryKindLandWhereTheirObjectAndTheC
         s.minSpeed = 2;
         s.maxSpeed = 6;
         zeq::PARTICLE* p = started(kWhiteTexture, s, c.is3d, c.is2dScreen);
+        EXPECT_EQ(c.is3d && !c.is2dScreen, p->is3d);
         p->position = c.position;
         p->scale = c.scale;
         for (int k = 0; k < 20; ++k) {
@@ -189,6 +194,29 @@ TEST_F(PARTICLE_VISIBILITY_TEST, ThreeDParticlesFollowTheCamera) {
         frame();
         EXPECT_TRUE(litExactlyIn(liveBoxes({p}))) << "eye at " << eye.x << "," << eye.y << "," << eye.z;
     }
+}
+
+TEST_F(PARTICLE_VISIBILITY_TEST, ThreeDParticlesAreDrawnOverWhatIsInFrontOfThem) {
+    // A green 3D sprite 8 x 8 at depth 10; the particle object stands
+    // nearer the eye, so it is drawn after the sprite, but its quad lies
+    // at depth 30, behind the sprite.
+    asset_writer::ASSET asset = spriteAsset({colourName(0x00FF00)});
+    asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
+    zeq::SPRITE* sprite = make<zeq::SPRITE>(true, false);
+    ASSERT_TRUE(sprite->load(write("front.spt", asset).c_str()));
+    sprite->position = zeq::VEC3(0, 0, 10);
+    util::STAGE_PARTICLE s = stillStage(1, 6);
+    s.minOffsetPosition = s.maxOffsetPosition = zeq::VEC3(0, 0, 25);
+    zeq::PARTICLE* p = started(kWhiteTexture, s, true, false);
+    p->position = zeq::VEC3(0, 0, 5);
+    useNearEye();
+    frame();
+    const PIXEL middle = pixelOf3d(zeq::VEC3(0, 0, 30));
+    EXPECT_TRUE(test_support::pixelNear(test_support::readPixel(middle.x, middle.y), kWhite, kTolerance))
+        << "particles draw without the depth test";
+    const PIXEL side = pixelOf3d(zeq::VEC3(kSpriteHalf - 1, 0, 10));
+    EXPECT_TRUE(test_support::pixelNear(test_support::readPixel(side.x, side.y), kGreen, kTolerance))
+        << "the sprite is there";
 }
 
 }  // namespace
