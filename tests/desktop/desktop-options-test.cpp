@@ -81,7 +81,7 @@ TEST(DesktopOptionsTest, HelpListsTheOptionsOnStandardOutputAndAsksForStatus0) {
     EXPECT_FALSE(run.parsed);
     EXPECT_EQ(0, run.status);
     for (const char* option : {"--headless", "--window", "--size", "--frames", "--capture", "--every", "--fixed-fps",
-                               "--assets", "--writable", "--lose-context-at"})
+                               "--assets", "--writable", "--lose-context-at", "--touch-at", "--key-at"})
         EXPECT_NE(std::string::npos, run.out.find(option)) << option;
     EXPECT_EQ("", run.err);
 }
