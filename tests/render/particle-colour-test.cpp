@@ -20,7 +20,6 @@
 namespace render_test {
 namespace {
 
-constexpr const char* kWhiteTexture = "#FFFFFF";
 constexpr std::uint32_t kGrey = 0x808080;
 // Eight-bit rounding of a colour worked out in floats.
 constexpr int kRounding = 3;

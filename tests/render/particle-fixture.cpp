@@ -56,14 +56,17 @@ zeq::VEC2 PARTICLE_PATHS_TEST::projected(const zeq::VEC3& world, const zeq::MATR
     return zeq::VEC2((ndc.x + 1) / 2 * game->device->backBufferWidth, (ndc.y + 1) / 2 * game->device->backBufferHeight);
 }
 
-PIXEL_BOX PARTICLE_PATHS_TEST::boxOf(const zeq::PARTICLE& p, unsigned index) const {
-    const zeq::MATRIX& vp = p.is3d ? game->device->camera.matrixVP : game->device->camera.matrixVP2d;
+zeq::VEC2 PARTICLE_PATHS_TEST::onSurface(const zeq::PARTICLE& p, const zeq::VEC3& local) const {
     zeq::VEC3 at = p.position;
     if (p.is2dScreen) game->device->transformeScreen2dToWorld2d_scaled(p.position.x, p.position.y, at);
+    const zeq::VEC3 world(at.x + local.x * p.scale.x, at.y + local.y * p.scale.y, at.z + local.z * p.scale.z);
+    return projected(world, p.is3d ? game->device->camera.matrixVP : game->device->camera.matrixVP2d);
+}
+
+PIXEL_BOX PARTICLE_PATHS_TEST::boxOf(const zeq::PARTICLE& p, unsigned index) const {
     PIXEL_BOX box{1e9f, 1e9f, -1e9f, -1e9f};
     for (const auto& c : p.lsVertexParticle[index].corner) {
-        const zeq::VEC3 world(at.x + c.x * p.scale.x, at.y + c.y * p.scale.y, at.z + c.z * p.scale.z);
-        const zeq::VEC2 pixel = projected(world, vp);
+        const zeq::VEC2 pixel = onSurface(p, zeq::VEC3(c.x, c.y, c.z));
         box.left = std::min(box.left, pixel.x);
         box.right = std::max(box.right, pixel.x);
         box.bottom = std::min(box.bottom, pixel.y);

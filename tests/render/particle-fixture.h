@@ -16,6 +16,8 @@
 
 namespace render_test {
 
+// A colour texture: 4 x 4 white texels.
+constexpr const char* kWhiteTexture = "#FFFFFF";
 // A pixel at least this bright in some channel is lit.
 constexpr unsigned char kParticleLit = 8;
 // Long enough that no particle dies within a test.
@@ -50,9 +52,11 @@ protected:
     void restartClock();
     // A framebuffer point, fractional, through a view-projection matrix.
     zeq::VEC2 projected(const zeq::VEC3& world, const zeq::MATRIX& viewProjection) const;
-    // The framebuffer box of particle `index`'s quad, placed by the
-    // object's position and scale (not rotated) through the 2D or the 3D
-    // camera as the object's kind says.
+    // Where a point of the object's own space lands on the framebuffer,
+    // fractional: placed by the object's position and scale (not rotated),
+    // then through the 2D or the 3D camera as the object's kind says.
+    zeq::VEC2 onSurface(const zeq::PARTICLE& particles, const zeq::VEC3& local) const;
+    // The framebuffer box of particle `index`'s quad.
     PIXEL_BOX boxOf(const zeq::PARTICLE& particles, unsigned index) const;
     // Every box's centre pixel is lit and no pixel outside every box (with
     // one pixel of rounding) is.

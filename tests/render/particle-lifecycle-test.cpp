@@ -5,6 +5,7 @@
 // context loss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,8 +16,6 @@
 
 namespace render_test {
 namespace {
-
-constexpr const char* kWhiteTexture = "#FFFFFF";
 
 std::vector<std::string> heard;
 void recordEnd(const char* name, zeq::RENDERIZABLE*) { heard.emplace_back(name); }

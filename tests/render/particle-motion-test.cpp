@@ -6,6 +6,7 @@
 // arrays grown to fit that a restore keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -15,8 +16,6 @@
 
 namespace render_test {
 namespace {
-
-constexpr const char* kWhiteTexture = "#FFFFFF";
 
 // The lit pixels' box, in pixel edges (a lit pixel x covers x to x + 1).
 PIXEL_BOX inkBox() {

@@ -11,14 +11,13 @@
 
 #include "particle-fixture.h"
 #include "render/sprite.h"
-#include "test-assets.h"
 #include "support/gl-fixture.h"
+#include "test-assets.h"
 
 namespace render_test {
 namespace {
 
-// Every colour texture is 4 x 4: the starting bounds are as wide.
-constexpr const char* kWhiteTexture = "#FFFFFF";
+// As wide as the colour texture, and so as the starting bounds.
 constexpr float kQuad = 4;
 constexpr float kTilt = 0.3f;
 // A 3D eye this near makes a 4-unit quad several pixels wide at the origin.
@@ -37,10 +36,8 @@ class PARTICLE_VISIBILITY_TEST : public PARTICLE_PATHS_TEST {
 protected:
     // The pixel the object's position lands on.
     PIXEL pixelOfPosition(const zeq::PARTICLE& p) const {
-        zeq::VEC3 at = p.position;
-        if (p.is2dScreen) game->device->transformeScreen2dToWorld2d_scaled(p.position.x, p.position.y, at);
-        const zeq::VEC2 f = projected(at, p.is3d ? game->device->camera.matrixVP : game->device->camera.matrixVP2d);
-        return {static_cast<int>(f.x), static_cast<int>(f.y)};
+        const zeq::VEC2 at = onSurface(p, zeq::VEC3(0, 0, 0));
+        return {static_cast<int>(at.x), static_cast<int>(at.y)};
     }
     // One still quad at the centre of an object that the device culls
     // through its visibility test.
