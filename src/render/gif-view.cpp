@@ -267,10 +267,7 @@ bool GIF_VIEW::renderToRestore() {
 bool GIF_VIEW::onRestoreDevice() {
     const std::vector<std::string> fields = fieldsOf(fileName);
     if (fields.size() != kIdentityFields) return false;
-    if (const ANIMATION* animation = getAnimation()) {
-        restoreMode = animation->typeAnim;
-        restoreFrame = animation->indexFrame;
-    }
+    rememberAnimation();
     lsTexture.clear();
     lsDelay.clear();
     const std::string gifName = fields[0];
@@ -279,12 +276,18 @@ bool GIF_VIEW::onRestoreDevice() {
 }
 
 void GIF_VIEW::onStop() {
-    if (const ANIMATION* animation = getAnimation()) {
-        restoreMode = animation->typeAnim;
-        restoreFrame = animation->indexFrame;
-    }
+    rememberAnimation();
     release();
     releaseAnimation();
+}
+
+// Only a loaded view's animation says where the GIF was: a failed restore
+// leaves a fresh animation behind, paused at frame 0.
+void GIF_VIEW::rememberAnimation() {
+    const ANIMATION* animation = getAnimation();
+    if (animation == nullptr || lsTexture.empty()) return;
+    restoreMode = animation->typeAnim;
+    restoreFrame = animation->indexFrame;
 }
 
 void GIF_VIEW::release() {

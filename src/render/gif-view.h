@@ -78,6 +78,7 @@ private:
     std::int32_t restoreFrame = 0;
 
     bool build(const char* gifName, float width, float height, TYPE_ANIMATION mode, std::int32_t frame);
+    void rememberAnimation();
     float delayOf(std::int32_t frame) const;
     void advanceFrames(ANIMATION* animation, float delta);
     void showFrameTexture(const TEXTURE* texture);

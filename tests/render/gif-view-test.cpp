@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ protected:
         PICTURE_TEST::SetUp();
         // The texture manager finds GIF files by base name on the search list.
         util::addPath(gifPath(kScheduleGif).c_str());
-        util::addPath(scratch.file("any").c_str());
+        util::addPath(scratch.path().c_str());
         game->device->setFakeFps(kFakeFrames, kDisplayRate);
     }
 
@@ -395,6 +396,10 @@ TEST_F(GifViewTest, FilesThatAreNotGifsFailWithAMessageAndNothingLoaded) {
         EXPECT_TRUE(log.contains(util::getBaseName(c.path.c_str()))) << "the log names the file";
         EXPECT_FALSE(view->render());
     }
+    // The same GIF whole, in the same folder, loads.
+    zeq::GIF_VIEW* control = make<zeq::GIF_VIEW>(false, false);
+    EXPECT_TRUE(control->load(scratch.write("whole.gif", gif).c_str(), 0, 0));
+
     zeq::GIF_VIEW* view = make<zeq::GIF_VIEW>(false, false);
     EXPECT_FALSE(view->load(nullptr, 0, 0));
     log.clear();
@@ -458,6 +463,31 @@ TEST_F(GifViewTest, AfterALostContextTheSameFramesDrawTheSamePixels) {
     EXPECT_EQ(zeq::TYPE_ANIMATION_FORWARD_LOOP, copy->getAnimation()->typeAnim);
     EXPECT_EQ(0, copy->getAnimation()->indexFrame);
     EXPECT_EQ(gif->lsTexture, copy->lsTexture) << "the frames come from the texture cache";
+}
+
+TEST_F(GifViewTest, ARestoreThatFindsNoGifFailsAndTheNextOneBringsBackTheFrameAndMode) {
+    const std::string gif = test_support::readFile(gifPath(kScheduleGif));
+    ASSERT_FALSE(gif.empty());
+    const std::string path = scratch.write("moved.gif", gif);
+    zeq::GIF_VIEW* view = make<zeq::GIF_VIEW>(false, true);
+    ASSERT_TRUE(view->load(path.c_str(), 0, 0));
+    view->getAnimation()->typeAnim = zeq::TYPE_ANIMATION_BACKWARD_LOOP;
+    view->getAnimation()->indexFrame = 3;
+
+    game->onStop();
+    std::filesystem::remove(path);
+    test_support::LOG_CAPTURE log;
+    EXPECT_FALSE(view->onRestoreDevice());
+    EXPECT_FALSE(view->isLoaded());
+    EXPECT_TRUE(log.contains("moved.gif"));
+    // The failed attempt left an animation of its own behind.
+    EXPECT_FALSE(view->onRestoreDevice());
+
+    scratch.write("moved.gif", gif);
+    ASSERT_TRUE(view->onRestoreDevice());
+    EXPECT_TRUE(view->isLoaded());
+    EXPECT_EQ(zeq::TYPE_ANIMATION_BACKWARD_LOOP, view->getAnimation()->typeAnim);
+    EXPECT_EQ(3, view->getAnimation()->indexFrame);
 }
 
 }  // namespace
