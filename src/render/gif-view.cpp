@@ -81,7 +81,6 @@ float timeToFrameChange(const ANIMATION& animation) {
 
 GIF_VIEW::GIF_VIEW(const SCENE* scene, bool is3d_, bool is2dScreen_)
     : RENDERIZABLE(scene ? scene->getIdScene() : -1, TYPE_CLASS_GIF, is3d_ && !is2dScreen_, is2dScreen_) {
-    enableRender = true;
     device->addRenderizable(this);
 }
 
@@ -221,6 +220,9 @@ float GIF_VIEW::delayOf(std::int32_t frame) const {
 // time, each measured with the delay of the frame it leaves.
 void GIF_VIEW::advanceFrames(ANIMATION* animation, float delta) {
     if (!(delta > 0) || !std::isfinite(delta)) return;
+    // Time spent towards the next change is never negative; a host's odd
+    // value would otherwise take countless tiny steps to reach the interval.
+    if (!(animation->elapsed >= 0) || !std::isfinite(animation->elapsed)) animation->elapsed = 0;
     float remaining = delta;
     for (unsigned change = 0; change < kMaxFrameChangesPerDraw; ++change) {
         animation->interval = delayOf(animation->indexFrame);

@@ -188,6 +188,25 @@ TEST_F(GifViewTest, OneLongFrameTimeLandsOnTheFrameTheScheduleGivesThen) {
     }
 }
 
+int endsHeard = 0;
+void countEnd(const char*, zeq::RENDERIZABLE*) { ++endsHeard; }
+
+TEST_F(GifViewTest, PlayedOnceTheGifStopsOnItsLastFrameAndSaysSoOnce) {
+    zeq::GIF_VIEW* gif = fullScreenGif();
+    gif->getAnimation()->typeAnim = zeq::TYPE_ANIMATION_FORWARD;
+    gif->onEndAnimation = countEnd;
+    endsHeard = 0;
+    // 0.37 s a loop: the end comes in the 23rd display frame.
+    for (int k = 1; k <= 22; ++k) frame();
+    EXPECT_EQ(0, endsHeard);
+    EXPECT_EQ(3, gif->getAnimation()->indexFrame);
+    for (int k = 0; k < 30; ++k) frame();
+    EXPECT_EQ(1, endsHeard);
+    EXPECT_TRUE(gif->getAnimation()->isEndedAnim);
+    EXPECT_EQ(3, gif->getAnimation()->indexFrame);
+    EXPECT_TRUE(showsFrame(3));
+}
+
 TEST_F(GifViewTest, In3DAndInThe2DWorldTheCanvasLandsWhereTheCameraProjectsIt) {
     // Frame 2: yellow in the top-right quarter of the canvas, lime elsewhere.
     constexpr float kSide = 40, kQuarter = kSide / 4;
