@@ -118,6 +118,13 @@ bool TILE::load(const char* fileName_) {
         mesh = nullptr;
         return false;
     }
+    // A brick numbered kBrickDisabled would be drawn where a tile is switched off.
+    if (info->countBrick > kBrickDisabled) {
+        log_util::log_tag(log_util::TYPE_LOG_ERROR, "ERROR", "tile map [%s] has %u bricks, more than %u", fileName_,
+                          info->countBrick, kBrickDisabled);
+        mesh = nullptr;
+        return false;
+    }
     if (!buildAnimations()) {
         forgetAsset();
         log_util::log_tag_file_and_line(__LINE__, __FILE__, log_util::TYPE_LOG_ERROR, "error on add animation!!");
