@@ -80,9 +80,9 @@ asset_writer::TILE_LAYER convertLayer(const TILED_LAYER& layer, std::size_t inde
                                       const TILED_BRICKS& bricks) {
     asset_writer::TILE_LAYER out;
     out.placement.offsetX = static_cast<float>(layer.offsetX);
-    // Subtracted from 0 rather than negated, so no layer gets a depth of -0.
-    out.placement.offsetY = static_cast<float>(0 - layer.offsetY);
-    out.placement.z = 0 - kLayerDepthStep * static_cast<float>(index);
+    // Never -0, which would read as a depth or offset of its own.
+    out.placement.offsetY = layer.offsetY == 0 ? 0.0f : static_cast<float>(-layer.offsetY);
+    out.placement.z = index == 0 ? 0.0f : -kLayerDepthStep * static_cast<float>(index);
     out.tiles.reserve(layer.gids.size());
     for (unsigned column = 0; column < grid.columns; ++column)
         for (unsigned row = 0; row < grid.rows; ++row) {

@@ -1,0 +1,308 @@
+// Maps made in Tiled imported by the real zeq-pack and read back: the same
+// small map in every layer encoding and both file forms gives the same
+// grid, bricks from an embedded sliced tileset and an external one, layer
+// offsets and depths; drawn by the engine it shows each tile's picture,
+// transparency over the layer below; objects of every shape and custom
+// properties of every owner land in the map's frame; a tile's own collision
+// shapes become its "physic-N" shapes; hexagonal and staggered maps pick
+// their tiles where Tiled draws them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "asset-writer/asset-reader.h"
+#include "core_zeq/math-library.h"
+#include "render/tile-obj.h"
+#include "tiles-fixture.h"
+
+namespace {
+
+using namespace pack_test;
+using test_support::pixelNear;
+using test_support::RGBA8;
+
+constexpr unsigned kSide = 8;  // pixels of every fixture tile
+constexpr std::uint32_t kNoBrick = 0xFFFF;
+constexpr std::uint32_t kShiftedRows = 1;
+constexpr std::uint32_t kBricks = 6;  // 4 of tiles.png, 2 of more.png
+constexpr int kTolerance = 2;
+
+// The grid maps: 3x2, rows from the top as Tiled shows them, global ids.
+const std::vector<std::vector<std::uint32_t>> kGround = {{1, 2, 0}, {3, 4, 5}};
+const std::vector<std::vector<std::uint32_t>> kTop = {{0, 0, 6}, {0, 0, 0}};
+
+std::uint32_t brickOfGid(std::uint32_t gid) { return gid == 0 ? kNoBrick : gid - 1; }
+
+// The centre of Tiled's column c, row r (from the top) of a plain grid of
+// W x H tiles in the engine's frame, worked out from Tiled's layout.
+zeq::VEC2 plainCentre(unsigned c, unsigned r, unsigned columns, unsigned rows) {
+    return zeq::VEC2(kSide * (c + 0.5f) - kSide * columns / 2.0f, kSide * rows / 2.0f - kSide * (r + 0.5f));
+}
+
+class PackTilesEncodingTest : public ::testing::TestWithParam<const char*> {
+protected:
+    test_support::TEMP_DIR dir;
+};
+
+TEST_P(PackTilesEncodingTest, EveryEncodingGivesTheSameGridBricksAndLayers) {
+    const std::string out = dir.file("map.tile");
+    const RUN run = runPack({"tiles", out, tiledFixture(GetParam())}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    const asset_writer::TILE_MAP map = readTileMap(out);
+    EXPECT_EQ(map.header.countWidthTile, 3u);
+    EXPECT_EQ(map.header.countHeightTile, 2u);
+    EXPECT_EQ(map.header.widthTile, kSide);
+    EXPECT_EQ(map.header.heightTile, kSide);
+    EXPECT_EQ(map.header.typeMap, 0u);
+    EXPECT_EQ(map.header.backgroundColor, 0xFF204060u);
+    // right-down: columns from the left, rows from the top, which is the
+    // engine's last row.
+    EXPECT_EQ(map.header.renderXAscending, 1);
+    EXPECT_EQ(map.header.renderYDescending, 1);
+    EXPECT_EQ(map.bricks.size(), kBricks);
+    ASSERT_EQ(map.layers.size(), 2u);
+    EXPECT_EQ(map.layers[0].placement.offsetX, 0);
+    EXPECT_EQ(map.layers[0].placement.offsetY, 0);
+    EXPECT_EQ(map.layers[0].placement.z, 0);
+    // Tiled's offset (-4, 2) is y down; the later layer lies nearer.
+    EXPECT_EQ(map.layers[1].placement.offsetX, -4);
+    EXPECT_EQ(map.layers[1].placement.offsetY, -2);
+    EXPECT_LT(map.layers[1].placement.z, map.layers[0].placement.z);
+    const std::vector<std::vector<std::uint32_t>>* expected[] = {&kGround, &kTop};
+    for (unsigned l = 0; l < 2; ++l) {
+        ASSERT_EQ(map.layers[l].tiles.size(), 6u);
+        for (unsigned c = 0; c < 3; ++c)
+            for (unsigned r = 0; r < 2; ++r) {
+                // Stored column by column, the engine's row 0 the lowest.
+                const util::BTILE_INDEX_TILE& tile = map.layers[l].tiles[c * 2 + (1 - r)];
+                const zeq::VEC2 centre = plainCentre(c, r, 3, 2);
+                EXPECT_EQ(tile.idBrick, brickOfGid((*expected[l])[r][c])) << "layer " << l << " tile " << c << "," << r;
+                EXPECT_EQ(tile.x, centre.x) << "layer " << l << " tile " << c << "," << r;
+                EXPECT_EQ(tile.y, centre.y) << "layer " << l << " tile " << c << "," << r;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, PackTilesEncodingTest,
+                         ::testing::Values("grid-csv.tmx", "grid-base64.tmx", "grid-zlib.tmx", "grid-gzip.tmx",
+                                           "grid-xml.tmx", "grid.json", "grid-compressed.tmj", "grid-csv-file.tmx.gz"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+class PackTilesTest : public PACK_TILES_TEST {};
+
+// The bricks carry the pictures of their tiles: the sheet's margin and
+// spacing cut away, the right way up, and an upper layer's transparent
+// pixels show the layer below.
+TEST_F(PackTilesTest, TheMapDrawsEachTilesPictureAndLayersOverEachOther) {
+    const std::string asset = import(tiledFixture("grid-zlib.tmx"));
+    ASSERT_NE(loadMap(asset, tiledFixture("")), nullptr);
+    frame();
+    const RGBA8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
+        grey{128, 128, 128, 255}, yellow{255, 255, 0, 255}, cyan{0, 255, 255, 255}, background{0x20, 0x40, 0x60, 255};
+    struct PROBE {
+        float x, y;
+        RGBA8 colour;
+        const char* what;
+    };
+    const PROBE probes[] = {
+        {-8, 4, red, "tile (0, 0)"},
+        {-11.5f, 7.5f, red, "tile (0, 0) by its corner, not the sheet's margin"},
+        {-4.5f, 0.5f, red, "tile (0, 0) by its other corner, not the sheet's spacing"},
+        {-2, 4, green, "tile (1, 0)"},
+        {-8, -4, blue, "tile (0, 1)"},
+        {-2, -2, white, "tile (1, 1), upper half"},
+        {-2, -6, grey, "tile (1, 1), lower half"},
+        {8, -6, yellow, "tile (2, 1), the external tileset's first"},
+        {10, 4, background, "the background where no tile is"},
+        // The upper layer's tile at Tiled's (2, 0), moved by (-4, 2) with y
+        // down: x 0 to 8, y -2 to 6, its left half cyan, its right half clear.
+        {2, 4, cyan, "the upper layer's tile over tile (1, 0)"},
+        {2, -1, cyan, "the upper layer's tile over tile (1, 1)"},
+        {6, -1, yellow, "tile (2, 1) through the upper tile's transparent half"},
+        {6, 4, background, "the background through the upper tile's transparent half"},
+    };
+    for (const PROBE& probe : probes)
+        EXPECT_TRUE(pixelNear(pixelAt2d(probe.x, probe.y), probe.colour, kTolerance)) << probe.what;
+}
+
+struct OBJECT_CASE {
+    std::uint16_t kind;
+    const char* name;
+    std::vector<zeq::VEC2> points;
+};
+
+struct PROPERTY_CASE {
+    const char* owner;
+    const char* name;
+    std::uint16_t type;
+    const char* value;
+};
+
+// objects.tmx is 4x2 tiles of 8: Tiled's pixel (x, y) is (x - 16, 8 - y)
+// here. Worked out by hand from the file.
+const OBJECT_CASE kObjects[] = {
+    {1, "door", {{-4, 0}, {8, 16}}},
+    {2, "coin", {{-14, 6}, {2, 2}}},
+    {4, "pond", {{4, -2}, {4, 2}}},
+    {3, "ramp", {{-16, -8}, {-8, -8}, {-8, 0}}},
+    {5, "roof", {{0, 8}, {16, 8}, {16, 4}, {0, 4}}},
+    {6, "path", {{-16, 0}, {16, 0}}},
+    {7, "spawn", {{14, 6}}},
+    // 8x4 turned a quarter clockwise about its top-left corner.
+    {5, "turned", {{-16, 8}, {-16, 0}, {-20, 0}, {-20, 8}}},
+    // A tile object stands on its (x, y).
+    {1, "crate", {{12, -4}, {8, 8}}},
+};
+
+const PROPERTY_CASE kProperties[] = {
+    {"map", "title", 0, "Dunes"},          {"map", "level", 1, "3"},
+    {"map", "gravity", 2, "9.5"},          {"map", "hard", 3, "true"},
+    {"map", "tint", 4, "#ff102030"},       {"map", "music", 5, "theme.ogg"},
+    {"layer:Ground", "solid", 3, "true"},  {"object:0", "class", 0, "portal"},
+    {"object:0", "leads", 0, "cave"},      {"brick:1", "kind", 0, "grass"},
+    {"tileset:colours", "author", 0, "us"},
+};
+
+TEST_F(PackTilesTest, ObjectsOfEveryShapeAndPropertiesOfEveryOwnerAreKeptInTheMapsFrame) {
+    const RUN run = runPack({"tiles", "map.tile", tiledFixture("objects.tmx")}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_NE(run.out.find("note: " + tiledFixture("objects.tmx") + ":62: object 'crate': shows a tile; only its "
+                                                                   "rectangle is kept"),
+              std::string::npos)
+        << describe(run);
+    const asset_writer::TILE_MAP map = readTileMap(dir.file("map.tile"));
+    // left-up: columns from the right, rows from the bottom.
+    EXPECT_EQ(map.header.renderXAscending, 0);
+    EXPECT_EQ(map.header.renderYDescending, 0);
+    ASSERT_GE(map.objects.size(), std::size(kObjects));
+    for (std::size_t i = 0; i < std::size(kObjects); ++i) {
+        const OBJECT_CASE& expected = kObjects[i];
+        const asset_writer::TILE_OBJECT& object = map.objects[i];
+        EXPECT_EQ(object.name, expected.name);
+        EXPECT_EQ(object.typeObj, expected.kind) << expected.name;
+        ASSERT_EQ(object.points.size(), expected.points.size()) << expected.name;
+        for (std::size_t p = 0; p < expected.points.size(); ++p) {
+            EXPECT_NEAR(object.points[p].x, expected.points[p].x, 1e-4) << expected.name << " point " << p;
+            EXPECT_NEAR(object.points[p].y, expected.points[p].y, 1e-4) << expected.name << " point " << p;
+        }
+    }
+    ASSERT_EQ(map.properties.size(), std::size(kProperties));
+    for (std::size_t i = 0; i < std::size(kProperties); ++i) {
+        const PROPERTY_CASE& expected = kProperties[i];
+        EXPECT_EQ(map.properties[i].owner, expected.owner);
+        EXPECT_EQ(map.properties[i].name, expected.name);
+        EXPECT_EQ(map.properties[i].typeProperty, expected.type) << expected.name;
+        EXPECT_EQ(map.properties[i].value, expected.value) << expected.name;
+    }
+}
+
+// Both file forms of one map give the same record, told alike by info.
+TEST_F(PackTilesTest, TheJsonFormOfAMapGivesTheSameRecordAsItsXmlForm) {
+    import(tiledFixture("objects.tmx"), "xml.tile");
+    import(tiledFixture("objects.json"), "json.tile");
+    const RUN xml = runPack({"info", "xml.tile"}, dir.path());
+    const RUN json = runPack({"info", "json.tile"}, dir.path());
+    ASSERT_EQ(xml.status, 0) << describe(xml);
+    ASSERT_EQ(json.status, 0) << describe(json);
+    const auto record = [](const std::string& info) { return info.substr(info.find("tile map:")); };
+    ASSERT_NE(xml.out.find("tile map:"), std::string::npos) << xml.out;
+    EXPECT_EQ(record(xml.out), record(json.out));
+    EXPECT_NE(xml.out.find("object 7 'turned': polygon (-16, 8) (-16, 0) (-20, 0) (-20, 8)"), std::string::npos)
+        << xml.out;
+}
+
+// Tile 1 of the tileset holds an 8x4 box on its lower half and a polygon
+// over the whole tile: the box and the two triangles covering the polygon
+// become the shapes of a TILE_OBJ made from a tile showing brick 1.
+TEST_F(PackTilesTest, ATilesOwnCollisionShapesBecomeItsPhysicShapes) {
+    zeq::TILE* map = loadMap(import(tiledFixture("objects.tmx")), tiledFixture(""));
+    ASSERT_NE(map, nullptr);
+    // Tiled's tile (0, 1) shows gid 2: column 0, the engine's row 0.
+    zeq::TILE_OBJ* object = map->buildTileRenderizable(0, 0);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->brickId, 1u);
+    const zeq::INFO_PHYSICS* shapes = object->getInfoPhysics();
+    ASSERT_EQ(shapes->lsCube.size(), 1u);
+    EXPECT_EQ(shapes->lsCube[0]->absCenter.x, 0);
+    EXPECT_EQ(shapes->lsCube[0]->absCenter.y, -2);
+    EXPECT_EQ(shapes->lsCube[0]->halfDim.x, 4);
+    EXPECT_EQ(shapes->lsCube[0]->halfDim.y, 2);
+    ASSERT_EQ(shapes->lsTriangle.size(), 2u);
+    double area = 0;
+    for (const auto& triangle : shapes->lsTriangle) {
+        const zeq::VEC3 *p = triangle->point;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LE(std::fabs(p[i].x), 4.0f);
+            EXPECT_LE(std::fabs(p[i].y), 4.0f);
+        }
+        area += std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)) / 2;
+    }
+    EXPECT_NEAR(area, kSide * kSide, 1e-3) << "the triangles cover the tile once";
+    EXPECT_TRUE(map->getInfoPhysics() != nullptr);
+}
+
+struct STAGGER_CASE {
+    const char* name;
+    const char* file;
+    unsigned rows;
+    unsigned rowPitch;
+    bool oddRowsShifted;  // Tiled's rows 1, 3, ... (from the top) move right
+    std::vector<std::uint32_t> gids;  // row by row from the top, 3 a row
+};
+
+void PrintTo(const STAGGER_CASE& c, std::ostream* out) { *out << c.name; }
+
+const STAGGER_CASE kStaggered[] = {
+    // Rows (8 + 4) / 2 apart, the odd ones shifted.
+    {"hexagonal", "hex.tmx", 4, 6, true, {1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}},
+    // Rows 8 / 2 apart, the even ones shifted.
+    {"staggered", "staggered.tmx", 5, 4, false, {1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1, 1, 1}},
+};
+
+class PackTilesStaggerTest : public PACK_TILES_TEST, public ::testing::WithParamInterface<STAGGER_CASE> {};
+
+// Each tile is found where Tiled draws it: column c of row r in the cell at
+// (c * 8 + shift, r * pitch) from the map's top-left corner, 8 pixels
+// square. Points a quarter of a tile left and right of each centre tell a
+// shift of half a tile from none.
+TEST_P(PackTilesStaggerTest, EveryTileIsPickedWhereTiledDrawsIt) {
+    const STAGGER_CASE& c = GetParam();
+    const std::string asset = import(tiledFixture(c.file));
+    const asset_writer::TILE_MAP record = readTileMap(asset);
+    EXPECT_EQ(record.header.typeMap, kShiftedRows);
+    EXPECT_EQ(record.header.widthTile, kSide);
+    EXPECT_EQ(record.header.heightTile, c.rowPitch);
+    zeq::TILE* map = loadMap(asset, tiledFixture(""));
+    ASSERT_NE(map, nullptr);
+    frame();
+    // Tiled's pixels in the engine's frame: x from the middle of the
+    // unshifted rows, y up from the middle of the cells' rows.
+    const float left = 3 * kSide / 2.0f;
+    const float top = c.rows * c.rowPitch / 2.0f + (kSide - c.rowPitch) / 2.0f;
+    const float quarter = kSide / 4.0f;
+    for (unsigned r = 0; r < c.rows; ++r)
+        for (unsigned col = 0; col < 3; ++col) {
+            const float shift = (r % 2 == 1) == c.oddRowsShifted ? kSide / 2.0f : 0;
+            const float tiledX = col * kSide + shift + kSide / 2.0f, tiledY = r * c.rowPitch + kSide / 2.0f;
+            for (const float dx : {-quarter, quarter}) {
+                const zeq::VEC2 screen = screenOf(zeq::VEC2(tiledX + dx - left, top - tiledY));
+                unsigned short brick = 0;
+                const unsigned entry = map->getTileID(screen.x, screen.y, 0, &brick);
+                EXPECT_EQ(entry, col * c.rows + (c.rows - 1 - r)) << "Tiled's tile (" << col << ", " << r << ") " << dx;
+                EXPECT_EQ(brick, brickOfGid(c.gids[r * 3 + col])) << "Tiled's tile (" << col << ", " << r << ") " << dx;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, PackTilesStaggerTest, ::testing::ValuesIn(kStaggered),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
