@@ -306,6 +306,24 @@ TEST_F(TileRenderTest, A2dScreenMapDrawsAtItsScreenPointAndItsTilesAndObjectsSta
     EXPECT_EQ(0u, differing(atWorldOrigin, picture()));
 }
 
+TEST_F(TileRenderTest, A3dMapDrawsEachTileAtItsPlaceInTheScene) {
+    TILE_MAP_SPEC spec;
+    spec.layers.push_back({{"0156", "7235"}});
+    zeq::TILE* map = make<zeq::TILE>(true, false);
+    ASSERT_TRUE(map->load(write("flat.tile", render_test::tileMapAsset(spec)).c_str()));
+    map->scale = zeq::VEC3(0.125f, 0.125f, 1);  // 4 x 2 units in front of the camera
+    frame();
+    ASSERT_TRUE(map->isRender);
+    for (unsigned column = 0; column < spec.columns(); ++column)
+        for (unsigned row = 0; row < spec.rows(); ++row) {
+            const zeq::VEC2 centre = render_test::cellCentreOf(spec, column, row);
+            const render_test::PIXEL p = pixelOf3d(zeq::VEC3(centre.x * 0.125f, centre.y * 0.125f, map->position.z));
+            EXPECT_TRUE(pixelNear(test_support::readPixel(p.x, p.y),
+                                  render_test::brickPixel(spec.brickAt(0, column, row), 0.5f, 0.5f), kTolerance))
+                << "column " << column << " row " << row;
+        }
+}
+
 TEST_F(TileRenderTest, TheMapsBoxCoversItsTilesBeforeItsScaleAndDecidesWhetherItIsDrawn) {
     TILE_MAP_SPEC shifted;
     shifted.shiftedRows = true;
