@@ -1,6 +1,7 @@
 // A particle's life and the object's, read from the pixels: a particle
-// whose life is over starts again at its first size or is gone, a restart
-// of the object's animation brings the first stage back, and user code
+// whose life is over starts again at its first size or is gone, the frame
+// that ends a stage still moves the particles by it, a restart of the
+// object's animation brings the first stage back, and user code
 // longer than the identity string can hold still draws after a real
 // context loss.
 #include <gtest/gtest.h>
@@ -116,6 +117,35 @@ TEST_F(PARTICLE_LIFECYCLE_TEST, ARestartBringsTheFirstStageBack) {
     frame();
     EXPECT_EQ(6u, p->getTotalParticleAlive());
     EXPECT_TRUE(litExactlyIn(liveBoxes({p})));
+}
+
+TEST_F(PARTICLE_LIFECYCLE_TEST, TheFrameThatEndsAStageStillMovesItsParticlesByThatStage) {
+    // The first stage grows its quad, the second shrinks it.
+    util::STAGE_PARTICLE grow = stillStage(1, 4);
+    grow.growing = 1;
+    grow.maxSize = 40;
+    grow.minLifeTime = grow.maxLifeTime = 4;
+    grow.stageTime = 0.5f;
+    util::STAGE_PARTICLE shrink = grow;
+    shrink.growing = 0;
+    shrink.stageTime = kEndlessLife;
+    zeq::PARTICLE* p = started(kWhiteTexture, grow, false, false, "+");
+    p->addStage();
+    *p->getStageParticle(1) = shrink;
+    const auto width = [p] { return p->lsVertexParticle[0].corner[2].x - p->lsVertexParticle[0].corner[0].x; };
+    float last = width();
+    int changed = 0;
+    for (int k = 1; k <= 60 && changed == 0; ++k) {
+        frame();
+        if (p->getIndexStageParticle() == 1) changed = k;
+        ASSERT_GT(width(), last) << "frame " << k << " grows by the first stage";
+        ASSERT_NEAR(width(), litWidth(), 1.5f) << "frame " << k;
+        last = width();
+    }
+    ASSERT_GT(changed, 25) << "the first stage lasts half a second";
+    frame();
+    EXPECT_LT(width(), last) << "the next frame shrinks by the second stage";
+    EXPECT_NEAR(width(), litWidth(), 1.5f);
 }
 
 TEST_F(PARTICLE_LIFECYCLE_TEST, UserCodeLongerThanTheIdentityHoldsStillDrawsAfterAContextLoss) {
