@@ -43,8 +43,9 @@ util::STAGE_PARTICLE growingStage(float minSize, float maxSize, float seconds, z
 
 class PARTICLE_COLOUR_TEST : public PARTICLE_PATHS_TEST {
 protected:
-    RGBA8 centrePixel(const zeq::PARTICLE& p, unsigned index = 0) const {
-        const PIXEL_BOX box = boxOf(p, index);
+    // The pixel in the middle of the object's first particle.
+    RGBA8 centrePixel(const zeq::PARTICLE& p) const {
+        const PIXEL_BOX box = boxOf(p, 0);
         return test_support::readPixel(static_cast<int>(box.centreX()), static_cast<int>(box.centreY()));
     }
     // The pixel a particle's colour makes over opaque black when the blend

@@ -12,6 +12,8 @@ namespace {
 
 constexpr unsigned kSeed = 4321;
 constexpr unsigned kForcedFrames = 120, kForcedFps = 60;
+// A box grown from this one, inside out, takes the first point's place.
+constexpr PIXEL_BOX kInsideOut{1e9f, 1e9f, -1e9f, -1e9f};
 
 bool lit(const test_support::RGBA8& p) { return p.r >= kParticleLit || p.g >= kParticleLit || p.b >= kParticleLit; }
 
@@ -64,7 +66,7 @@ zeq::VEC2 PARTICLE_PATHS_TEST::onSurface(const zeq::PARTICLE& p, const zeq::VEC3
 }
 
 PIXEL_BOX PARTICLE_PATHS_TEST::boxOf(const zeq::PARTICLE& p, unsigned index) const {
-    PIXEL_BOX box{1e9f, 1e9f, -1e9f, -1e9f};
+    PIXEL_BOX box = kInsideOut;
     for (const auto& c : p.lsVertexParticle[index].corner) {
         const zeq::VEC2 pixel = onSurface(p, zeq::VEC3(c.x, c.y, c.z));
         box.left = std::min(box.left, pixel.x);
@@ -104,10 +106,21 @@ std::vector<PIXEL_BOX> PARTICLE_PATHS_TEST::liveBoxes(const std::vector<const ze
     return boxes;
 }
 
-bool PARTICLE_PATHS_TEST::anyLit() const {
-    const std::vector<test_support::RGBA8> frame =
-        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
-    return std::any_of(frame.begin(), frame.end(), lit);
+PIXEL_BOX PARTICLE_PATHS_TEST::litBox() const {
+    const int w = test_support::glSurfaceWidth(), h = test_support::glSurfaceHeight();
+    const std::vector<test_support::RGBA8> frame = test_support::readRegion(0, 0, w, h);
+    PIXEL_BOX box = kInsideOut;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!lit(frame[y * w + x])) continue;
+            box.left = std::min(box.left, static_cast<float>(x));
+            box.right = std::max(box.right, x + 1.0f);
+            box.bottom = std::min(box.bottom, static_cast<float>(y));
+            box.top = std::max(box.top, y + 1.0f);
+        }
+    return box;
 }
+
+bool PARTICLE_PATHS_TEST::anyLit() const { return litBox().width() > 0; }
 
 }  // namespace render_test

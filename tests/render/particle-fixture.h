@@ -28,6 +28,7 @@ struct PIXEL_BOX {
     float left, bottom, right, top;
     float centreX() const { return (left + right) / 2; }
     float centreY() const { return (bottom + top) / 2; }
+    float width() const { return right > left ? right - left : 0; }
     bool contains(float x, float y, float margin) const {
         return x >= left - margin && x <= right + margin && y >= bottom - margin && y <= top + margin;
     }
@@ -63,6 +64,9 @@ protected:
     ::testing::AssertionResult litExactlyIn(const std::vector<PIXEL_BOX>& boxes) const;
     // The boxes of every live particle of these objects.
     std::vector<PIXEL_BOX> liveBoxes(const std::vector<const zeq::PARTICLE*>& objects) const;
+    // The box of the lit pixels, in pixel edges (a lit pixel x covers x
+    // to x + 1); empty, right below left, when nothing is lit.
+    PIXEL_BOX litBox() const;
     // Whether any pixel of the surface is lit.
     bool anyLit() const;
 };

@@ -21,20 +21,6 @@ namespace {
 std::vector<std::string> heard;
 void recordEnd(const char* name, zeq::RENDERIZABLE*) { heard.emplace_back(name); }
 
-// Width of the lit pixels, 0 when none is lit.
-float litWidth() {
-    const int w = test_support::glSurfaceWidth(), h = test_support::glSurfaceHeight();
-    const std::vector<test_support::RGBA8> frame = test_support::readRegion(0, 0, w, h);
-    int left = w, right = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (frame[y * w + x].r >= kParticleLit) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return right < left ? 0 : static_cast<float>(right - left + 1);
-}
-
 class PARTICLE_LIFECYCLE_TEST : public PARTICLE_PATHS_TEST {
 protected:
     void SetUp() override {
@@ -71,13 +57,13 @@ TEST_F(PARTICLE_LIFECYCLE_TEST, AParticleWhoseLifeIsOverStartsAgainOrIsGone) {
         for (int k = 1; k <= 90; ++k) {
             frame();
             if (k < kDeath) {
-                ASSERT_NEAR(widthAt(k), litWidth(), 1.5f) << "frame " << k;
+                ASSERT_NEAR(widthAt(k), litBox().width(), 1.5f) << "frame " << k;
             } else if (c.revive) {
                 ASSERT_EQ(1u, p->getTotalParticleAlive()) << "frame " << k;
-                ASSERT_NEAR(widthAt(k - kDeath), litWidth(), 1.5f) << "frame " << k << ": from its first size again";
+                ASSERT_NEAR(widthAt(k - kDeath), litBox().width(), 1.5f) << "frame " << k << ": from its first size again";
             } else {
                 ASSERT_EQ(0u, p->getTotalParticleAlive()) << "frame " << k;
-                ASSERT_EQ(0, litWidth()) << "frame " << k;
+                ASSERT_EQ(0, litBox().width()) << "frame " << k;
             }
         }
         EXPECT_EQ(c.revive ? std::vector<std::string>{} : std::vector<std::string>{"particle:0"}, heard);
@@ -139,13 +125,13 @@ TEST_F(PARTICLE_LIFECYCLE_TEST, TheFrameThatEndsAStageStillMovesItsParticlesByTh
         frame();
         if (p->getIndexStageParticle() == 1) changed = k;
         ASSERT_GT(width(), last) << "frame " << k << " grows by the first stage";
-        ASSERT_NEAR(width(), litWidth(), 1.5f) << "frame " << k;
+        ASSERT_NEAR(width(), litBox().width(), 1.5f) << "frame " << k;
         last = width();
     }
     ASSERT_GT(changed, 25) << "the first stage lasts half a second";
     frame();
     EXPECT_LT(width(), last) << "the next frame shrinks by the second stage";
-    EXPECT_NEAR(width(), litWidth(), 1.5f);
+    EXPECT_NEAR(width(), litBox().width(), 1.5f);
 }
 
 TEST_F(PARTICLE_LIFECYCLE_TEST, UserCodeLongerThanTheIdentityHoldsStillDrawsAfterAContextLoss) {

@@ -17,23 +17,6 @@
 namespace render_test {
 namespace {
 
-// The lit pixels' box, in pixel edges (a lit pixel x covers x to x + 1).
-PIXEL_BOX inkBox() {
-    const int w = test_support::glSurfaceWidth(), h = test_support::glSurfaceHeight();
-    const std::vector<test_support::RGBA8> frame = test_support::readRegion(0, 0, w, h);
-    PIXEL_BOX box{1e9f, 1e9f, -1e9f, -1e9f};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const test_support::RGBA8& p = frame[y * w + x];
-            if (p.r < kParticleLit && p.g < kParticleLit && p.b < kParticleLit) continue;
-            box.left = std::min(box.left, static_cast<float>(x));
-            box.right = std::max(box.right, x + 1.0f);
-            box.bottom = std::min(box.bottom, static_cast<float>(y));
-            box.top = std::max(box.top, y + 1.0f);
-        }
-    return box;
-}
-
 struct DIRECTION_CASE {
     const char* what;
     zeq::VEC3 range;  // the stage's minDirection and maxDirection both
@@ -72,8 +55,8 @@ TEST_F(PARTICLE_MOTION_TEST, AQuadTravelsAlongItsDirectionAtItsSpeed) {
             if (k % 15 != 0) continue;
             const float travelled = kSpeed * k * kFrameTime;
             const zeq::VEC2 expected = at2d(c.unitXY.x * travelled, c.unitXY.y * travelled);
-            const PIXEL_BOX ink = inkBox();
-            ASSERT_NEAR(4, ink.right - ink.left, 1) << "frame " << k;
+            const PIXEL_BOX ink = litBox();
+            ASSERT_NEAR(4, ink.width(), 1) << "frame " << k;
             ASSERT_NEAR(expected.x, ink.centreX(), 1) << "frame " << k;
             ASSERT_NEAR(expected.y, ink.centreY(), 1) << "frame " << k;
         }
@@ -95,8 +78,8 @@ TEST_F(PARTICLE_MOTION_TEST, AShrinkingQuadStartsAtItsLargestAndNarrowsIntoItsCo
     for (int k = 1; k <= 90; ++k) {
         frame();
         const float width = std::max(4.0f, 20 - 16 * k * kFrameTime);
-        const PIXEL_BOX ink = inkBox();
-        ASSERT_NEAR(width, ink.right - ink.left, 1.5f) << "frame " << k;
+        const PIXEL_BOX ink = litBox();
+        ASSERT_NEAR(width, ink.width(), 1.5f) << "frame " << k;
         ASSERT_NEAR(width, ink.top - ink.bottom, 1.5f) << "frame " << k;
         // The colour moves from the start colour to the end colour as the
         // size falls from the largest to the smallest, a frame behind.
