@@ -36,12 +36,6 @@ const std::vector<std::vector<std::uint32_t>> kTop = {{0, 0, 6}, {0, 0, 0}};
 
 std::uint32_t brickOfGid(std::uint32_t gid) { return gid == 0 ? kNoBrick : gid - 1; }
 
-// The centre of Tiled's column c, row r (from the top) of a plain grid of
-// W x H tiles in the engine's frame, worked out from Tiled's layout.
-zeq::VEC2 plainCentre(unsigned c, unsigned r, unsigned columns, unsigned rows) {
-    return zeq::VEC2(kSide * (c + 0.5f) - kSide * columns / 2.0f, kSide * rows / 2.0f - kSide * (r + 0.5f));
-}
-
 class PackTilesEncodingTest : public ::testing::TestWithParam<const char*> {
 protected:
     test_support::TEMP_DIR dir;
@@ -78,7 +72,7 @@ TEST_P(PackTilesEncodingTest, EveryEncodingGivesTheSameGridBricksAndLayers) {
             for (unsigned r = 0; r < 2; ++r) {
                 // Stored column by column, the engine's row 0 the lowest.
                 const util::BTILE_INDEX_TILE& tile = map.layers[l].tiles[c * 2 + (1 - r)];
-                const zeq::VEC2 centre = plainCentre(c, r, 3, 2);
+                const zeq::VEC2 centre = TILED_GRID{3, 2, kSide, kSide, kSide}.centre(c, r);
                 EXPECT_EQ(tile.idBrick, brickOfGid((*expected[l])[r][c])) << "layer " << l << " tile " << c << "," << r;
                 EXPECT_EQ(tile.x, centre.x) << "layer " << l << " tile " << c << "," << r;
                 EXPECT_EQ(tile.y, centre.y) << "layer " << l << " tile " << c << "," << r;
@@ -283,17 +277,13 @@ TEST_P(PackTilesStaggerTest, EveryTileIsPickedWhereTiledDrawsIt) {
     zeq::TILE* map = loadMap(asset, tiledFixture(""));
     ASSERT_NE(map, nullptr);
     frame();
-    // Tiled's pixels in the engine's frame: x from the middle of the
-    // unshifted rows, y up from the middle of the cells' rows.
-    const float left = 3 * kSide / 2.0f;
-    const float top = c.rows * c.rowPitch / 2.0f + (kSide - c.rowPitch) / 2.0f;
+    const TILED_GRID grid{3, c.rows, kSide, kSide, c.rowPitch, true, c.oddRowsShifted};
     const float quarter = kSide / 4.0f;
     for (unsigned r = 0; r < c.rows; ++r)
         for (unsigned col = 0; col < 3; ++col) {
-            const float shift = (r % 2 == 1) == c.oddRowsShifted ? kSide / 2.0f : 0;
-            const float tiledX = col * kSide + shift + kSide / 2.0f, tiledY = r * c.rowPitch + kSide / 2.0f;
+            const zeq::VEC2 centre = grid.centre(col, r);
             for (const float dx : {-quarter, quarter}) {
-                const zeq::VEC2 screen = screenOf(zeq::VEC2(tiledX + dx - left, top - tiledY));
+                const zeq::VEC2 screen = screenOf(zeq::VEC2(centre.x + dx, centre.y));
                 unsigned short brick = 0;
                 const unsigned entry = map->getTileID(screen.x, screen.y, 0, &brick);
                 EXPECT_EQ(entry, col * c.rows + (c.rows - 1 - r)) << "Tiled's tile (" << col << ", " << r << ") " << dx;

@@ -11,6 +11,14 @@ std::string tiledFixture(const std::string& name) { return std::string(PACK_TEST
 
 std::string tiledExample(const std::string& name) { return std::string(kTiledExamples) + "/" + name; }
 
+zeq::VEC2 TILED_GRID::centre(unsigned c, unsigned r) const {
+    const bool shiftedRow = shifted && (r % 2 == 1) == oddRowsShifted;
+    const float x = c * tileWidth + (shiftedRow ? tileWidth / 2.0f : 0) + tileWidth / 2.0f;
+    const float y = r * rowPitch + tileHeight / 2.0f;
+    const float top = rows * rowPitch / 2.0f + (static_cast<float>(tileHeight) - rowPitch) / 2.0f;
+    return zeq::VEC2(x - columns * tileWidth / 2.0f, top - y);
+}
+
 asset_writer::TILE_MAP readTileMap(const std::string& path) {
     asset_writer::ASSET asset(util::TYPE_MESH_UNKNOWN);
     bool more = false;

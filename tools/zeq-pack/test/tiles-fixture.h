@@ -20,6 +20,21 @@ std::string tiledFixture(const std::string& name);
 constexpr const char* kTiledExamples = "/usr/share/doc/tiled/examples";
 std::string tiledExample(const std::string& name);
 
+// A Tiled grid as Tiled lays it out: tile (c, r), r from the top, fills
+// the tileWidth x tileHeight cell whose top-left corner is at
+// (c * tileWidth + shift, r * rowPitch), shift half a tile in the shifted
+// rows (none in a plain grid, where rowPitch is tileHeight).
+struct TILED_GRID {
+    unsigned columns, rows, tileWidth, tileHeight, rowPitch;
+    bool shifted = false;
+    bool oddRowsShifted = true;
+
+    // The centre of that cell in the engine's frame, which puts Tiled's
+    // pixel (x, y) at (x - columns * tileWidth / 2, top - y), top being half
+    // the rows' pitches and half the overhang of a cell past its pitch.
+    zeq::VEC2 centre(unsigned c, unsigned r) const;
+};
+
 // The asset file's kind and tile map block, read with the asset reader;
 // a file that cannot be read, or has no tile map, fails the test.
 asset_writer::TILE_MAP readTileMap(const std::string& path);
