@@ -3,7 +3,10 @@
 // shapes with the same draw calls: each shape's own program (the one its
 // animation built), the same matrix uploads, the shared vertex and index
 // buffers of its kind, its colour texture, one glDrawElements per shape, in
-// the engine's drawing order. A third loop draws the same with one program
+// the engine's drawing order. The shapes are static (argument 0) or dynamic
+// (argument 1): then each has arrays of its own, drawn from client memory,
+// and a change callback that leaves them as they are, so the engine's
+// figure holds the callback and the check of every array and index after it. A third loop draws the same with one program
 // for every shape, which is what a renderer without a program per animation
 // would issue: the gap between the two bare loops is the price of that
 // design, the gap between the engine and the first bare loop the engine's
@@ -63,17 +66,22 @@ const bool kDriverChosen = [] {
 using test_support::IDLE_GAME;
 using test_support::IDLE_SCENE;
 
+void leaveAsTheyAre(zeq::SHAPE_MESH*, std::vector<float>*, std::vector<float>*, std::vector<float>*,
+                    std::vector<unsigned short>*) {}
+
 // A running scene of 1,000 shapes spread over the surface, each with a z
-// of its own so the drawing order is defined. Shapes of one kind share one
-// named asset, as a game's many health bars would.
+// of its own so the drawing order is defined. Static shapes of one kind
+// share one named asset, as a game's many health bars would; a dynamic
+// shape needs an asset of its own, since its arrays are its own.
 class SHAPE_FIELD {
 public:
+    const bool dynamic;
     bool ready = false;
     IDLE_GAME game;
     IDLE_SCENE scene;
     std::vector<std::unique_ptr<zeq::SHAPE_MESH>> shapes;
 
-    SHAPE_FIELD() {
+    explicit SHAPE_FIELD(bool dynamic_) : dynamic(dynamic_) {
         game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
         game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
         game.setScene(&scene);
@@ -82,7 +90,8 @@ public:
         shapes.reserve(kShapes);
         for (int i = 0; i < kShapes; ++i) {
             auto shape = std::make_unique<zeq::SHAPE_MESH>(&scene, false, false);
-            if (!loadKind(*shape, i % kKinds)) return;
+            if (!loadKind(*shape, i)) return;
+            if (dynamic) shape->onUpdateDynamic = leaveAsTheyAre;
             shape->position = zeq::VEC3(static_cast<float>(i % width - width / 2),
                                         static_cast<float>(i / width % height - height / 2),
                                         1 + static_cast<float>(i) * kDepthStep);
@@ -98,25 +107,34 @@ public:
     }
 
 private:
-    static bool loadKind(zeq::SHAPE_MESH& shape, int kind) {
+    bool loadKind(zeq::SHAPE_MESH& shape, int i) const {
+        const int kind = i % kKinds;
+        const std::string name = std::string(dynamic ? "bench-dynamic-" : "bench-") + std::to_string(kind) +
+                                 (dynamic ? "-" + std::to_string(i) : "");
         switch (kind) {
             case 0:
-                return shape.loadCircle("bench-circle", kShapeSide, kShapeSide, false, kCircleTriangles);
+                return shape.loadCircle(name.c_str(), kShapeSide, kShapeSide, dynamic, kCircleTriangles);
             case 1:
-                return shape.loadRectangle("bench-rectangle", kShapeSide, kShapeSide, false, kRectangleTriangles);
+                return shape.loadRectangle(name.c_str(), kShapeSide, kShapeSide, dynamic, kRectangleTriangles);
             default:
-                return shape.loadTriangle("bench-triangle", kShapeSide, kShapeSide, false, kTriangleTriangles);
+                return shape.loadTriangle(name.c_str(), kShapeSide, kShapeSide, dynamic, kTriangleTriangles);
         }
     }
 };
 
-// Built once: 1,000 shapes compile 1,000 programs.
+// 1,000 shapes compile 1,000 programs: the field of the last kind asked
+// for is kept. Only one can exist at a time, as every engine shares the device.
 SHAPE_FIELD* readyField(benchmark::State& state) {
     if (!test_support::ensureGlContext()) {
         state.SkipWithError("no GL context");
         return nullptr;
     }
-    static const std::unique_ptr<SHAPE_FIELD> field = std::make_unique<SHAPE_FIELD>();
+    const bool dynamic = state.range(0) != 0;
+    static std::unique_ptr<SHAPE_FIELD> field;
+    if (!field || field->dynamic != dynamic) {
+        field.reset();
+        field = std::make_unique<SHAPE_FIELD>(dynamic);
+    }
     if (!field->ready) {
         state.SkipWithError("the shapes did not load or draw");
         return nullptr;
@@ -140,6 +158,8 @@ struct BARE_SHAPE {
     unsigned program;
     int locMvp, locMv, locPosition, locNormal, locTextCoord, locSample0;
     unsigned vboPosition, vboNormal, vboUv, vboIndex, texture;
+    // A dynamic shape's own arrays, null for a static one.
+    const float *clientPosition, *clientNormal, *clientUv;
     int indexCount;
     unsigned primitive;
     zeq::VEC3 position;
@@ -154,21 +174,25 @@ std::vector<BARE_SHAPE> bareShapes(const SHAPE_FIELD& field, bool oneProgram) {
     for (const auto& shape : field.shapes) {
         const zeq::SHADER& shader = oneProgram ? first : shape->getAnimation()->fx.shader;
         const zeq::BUFFER_GL& buffer = *shape->getMesh()->getBuffer(0)->bufferGL;
+        const bool client = !shape->vertexDynamic.empty();
         bare.push_back({shader.idProgram, shader.locMvpMatrix, shader.locMvMatrix, shader.locPosition,
                         shader.locNormal, shader.locTextCoord, shader.locSample0, buffer.vboShared[0],
                         buffer.vboShared[1], buffer.vboShared[2], buffer.vboIndex[0], buffer.idTexture0[0],
-                        buffer.indexCount[0], buffer.drawMode.modeDraw, shape->position});
+                        client ? shape->vertexDynamic.data() : nullptr, client ? shape->normalDynamic.data() : nullptr,
+                        client ? shape->uvDynamic.data() : nullptr, buffer.indexCount[0], buffer.drawMode.modeDraw,
+                        shape->position});
     }
     std::sort(bare.begin(), bare.end(),
               [](const BARE_SHAPE& a, const BARE_SHAPE& b) { return a.position.z > b.position.z; });
     return bare;
 }
 
-void bindStream(int location, unsigned buffer, int components) {
+// From GL buffer `buffer`, or from `client` memory when it is not null.
+void bindStream(int location, unsigned buffer, const float* client, int components) {
     if (location < 0) return;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, client != nullptr ? 0 : buffer);
     glEnableVertexAttribArray(static_cast<GLuint>(location));
-    glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, client);
 }
 
 void runBareShapes(benchmark::State& state, bool oneProgram) {
@@ -196,9 +220,9 @@ void runBareShapes(benchmark::State& state, bool oneProgram) {
             }
             glUniformMatrix4fv(s.locMvp, 1, GL_FALSE, mvp.data());
             if (s.locMv >= 0) glUniformMatrix4fv(s.locMv, 1, GL_FALSE, model.data());
-            bindStream(s.locPosition, s.vboPosition, kPositionComponents);
-            bindStream(s.locNormal, s.vboNormal, kNormalComponents);
-            bindStream(s.locTextCoord, s.vboUv, kTextCoordComponents);
+            bindStream(s.locPosition, s.vboPosition, s.clientPosition, kPositionComponents);
+            bindStream(s.locNormal, s.vboNormal, s.clientNormal, kNormalComponents);
+            bindStream(s.locTextCoord, s.vboUv, s.clientUv, kTextCoordComponents);
             glBindTexture(GL_TEXTURE_2D, s.texture);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.vboIndex);
             glDrawElements(s.primitive, s.indexCount, GL_UNSIGNED_SHORT, nullptr);
@@ -213,6 +237,11 @@ void BM_BareGlShapeFrameOneProgram(benchmark::State& state) { runBareShapes(stat
 
 }  // namespace
 
-BENCHMARK(BM_EngineShapeFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareGlShapeFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareGlShapeFrameOneProgram)->Unit(benchmark::kMillisecond);
+// Argument: 1 for dynamic shapes. Each kind's three side by side, so each
+// field is built once.
+BENCHMARK(BM_EngineShapeFrame)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlShapeFrame)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlShapeFrameOneProgram)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineShapeFrame)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlShapeFrame)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGlShapeFrameOneProgram)->Arg(1)->Unit(benchmark::kMillisecond);
