@@ -24,6 +24,8 @@ JSON parse(const std::string& path, const std::string& bytes) {
         return document;
     } catch (const JSON::parse_error& e) {
         throw PACK_ERROR(lineOf(path, bytes, e.byte == 0 ? 0 : e.byte - 1), std::string("broken JSON: ") + e.what());
+    } catch (const JSON::exception& e) {  // a number too large for a double, say
+        throw PACK_ERROR(path, std::string("broken JSON: ") + e.what());
     }
 }
 

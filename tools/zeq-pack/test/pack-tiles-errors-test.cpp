@@ -111,6 +111,7 @@ const BAD_MAP kBadMaps[] = {
      "map.tmx:7: broken XML"},
     {"notAMap", "map.tmx", "<tileset name=\"alone\"/>\n", "map.tmx:1: the document is <tileset>, not <map>"},
     {"brokenJson", "map.json", "{\"width\": 3,\n \"height\": }\n", "map.json:2: broken JSON"},
+    {"numberPastEveryDouble", "map.json", json("", ", \"margin\": 7e999"), "map.json: broken JSON"},
     {"jsonOfTheWrongType", "map.json", json("", ", \"width\": \"three\""), "map.json: width is not a whole number"},
     {"missingTileset", "map.tmx",
      "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n"
