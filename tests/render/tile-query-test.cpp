@@ -5,7 +5,9 @@
 // layer it does not have.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
+#include <variant>
 
 #include "core_zeq/mesh-zeq.h"
 #include "tile-fixture.h"
@@ -154,6 +156,25 @@ TEST_F(TileQueryTest, LayersAndMapsThatAreNotThereAnswerTheFailureValues) {
     EXPECT_EQ(9, h);
     EXPECT_EQ(nullptr, empty->getTileInfo());
     EXPECT_FALSE(empty->render());
+}
+
+TEST_F(TileQueryTest, PointsThatAreNoNumbersAndMapsOfNoSizePickNothing) {
+    zeq::TILE* map = loadMap(evenMap(false));
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const zeq::VEC2 screen : {zeq::VEC2(nan, 32), zeq::VEC2(32, nan), zeq::VEC2(inf, 32), zeq::VEC2(32, -inf)})
+        EXPECT_EQ(kNoTile, map->getTileID(screen.x, screen.y, 0, nullptr)) << screen.x << ", " << screen.y;
+    EXPECT_EQ(zeq::TILE::kNoIndex, map->disableRenderTile(std::numeric_limits<int>::min(), 32, -1));
+    map->scale = zeq::VEC3(0, 1, 1);
+    EXPECT_EQ(kNoTile, pick(*map, {0, 0}, 0)) << "a map scaled to nothing covers no point";
+    map->scale = zeq::VEC3(1, 1, 1);
+
+    asset_writer::ASSET flat = render_test::tileMapAsset(evenMap(false));
+    std::get<asset_writer::TILE_MAP>(flat.details.back()).header.widthTile = 0;
+    zeq::TILE* noWidth = make<zeq::TILE>(false, false);
+    ASSERT_TRUE(noWidth->load(write("no-width.tile", flat).c_str()));
+    EXPECT_EQ(kNoTile, pick(*noWidth, {0, 0}, 0));
+    EXPECT_FALSE(noWidth->setTileID(32, 32, 1, 0));
+    frame();  // draws, with nothing to see of its tiles
 }
 
 TEST_F(TileQueryTest, PickingAndFindingByBrickSeeTheEditsOfTheMap) {
