@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "core_zeq/type-animation.h"
 #include "pack-error.h"
@@ -98,8 +99,11 @@ asset_writer::TILE_LAYER convertLayer(const TILED_LAYER& layer, std::size_t inde
 }
 
 void noteLayer(const TILED_LAYER& layer, std::vector<std::string>& notes) {
-    if (layer.opacity != 1)
-        notes.push_back(layer.where + ": the opacity " + std::to_string(layer.opacity) + " is not kept; it draws opaque");
+    if (layer.opacity != 1) {
+        std::ostringstream opacity;
+        opacity << layer.opacity;
+        notes.push_back(layer.where + ": the opacity " + opacity.str() + " is not kept; it draws opaque");
+    }
     if (!layer.visible) notes.push_back(layer.where + ": hidden in Tiled; the engine shows every layer at first");
 }
 

@@ -209,8 +209,11 @@ TEST_F(PackTilesTest, TheJsonFormOfAMapGivesTheSameRecordAsItsXmlForm) {
     const auto record = [](const std::string& info) { return info.substr(info.find("tile map:")); };
     ASSERT_NE(xml.out.find("tile map:"), std::string::npos) << xml.out;
     EXPECT_EQ(record(xml.out), record(json.out));
-    EXPECT_NE(xml.out.find("object 7 'turned': polygon (-16, 8) (-16, 0) (-20, 0) (-20, 8)"), std::string::npos)
-        << xml.out;
+    for (const char* line : {"  plain grid, drawn from the bottom row up, columns right to left\n",
+                             "  layer 0: offset 0 0, depth 0, 7 of 8 tiles show a brick (bricks 0-3)\n",
+                             "  object 7 'turned': polygon (-16, 8) (-16, 0) (-20, 0) (-20, 8)\n",
+                             "  property 'level' of 'map' (int): '3'\n"})
+        EXPECT_NE(xml.out.find(line), std::string::npos) << line << xml.out;
 }
 
 // Tile 1 of the tileset holds an 8x4 box on its lower half and a polygon
@@ -241,6 +244,42 @@ TEST_F(PackTilesTest, ATilesOwnCollisionShapesBecomeItsPhysicShapes) {
     }
     EXPECT_NEAR(area, kSide * kSide, 1e-3) << "the triangles cover the tile once";
     EXPECT_TRUE(map->getInfoPhysics() != nullptr);
+}
+
+// A tileset of single pictures: one brick per picture, in the order of
+// their ids however sparse, each a quad of its picture's size standing on
+// the cell's bottom-left corner moved by the tile offset (2, 1), y down.
+TEST_F(PackTilesTest, ATilesetOfSinglePicturesGivesOneBrickPerPictureAtItsOwnSize) {
+    const RUN run = runPack({"tiles", "map.tile", tiledFixture("collection.tmx")}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    const std::string where = tiledFixture("collection.tmx");
+    for (const std::string& note : {where + ":17: layer 'Faded': the opacity 0.5 is not kept",
+                                    where + ":17: layer 'Faded': hidden in Tiled",
+                                    where + ":3: tileset 'pictures': tile animations are not kept"})
+        EXPECT_NE(run.out.find("note: " + note), std::string::npos) << note << "\n" << describe(run);
+    asset_writer::ASSET asset(util::TYPE_MESH_UNKNOWN);
+    bool more = false;
+    std::string error;
+    ASSERT_TRUE(asset_writer::readFile(dir.file("map.tile"), asset, more, error)) << error;
+    ASSERT_EQ(asset.frames.size(), 2u);
+    struct BRICK {
+        const char* texture;
+        float width, height;
+    };
+    const BRICK bricks[] = {{"more.png", 16, 8}, {"tiles.png", 19, 19}};
+    for (unsigned b = 0; b < 2; ++b) {
+        const asset_writer::FRAME& frame = asset.frames[b];
+        ASSERT_EQ(frame.subsets.size(), 1u);
+        EXPECT_STREQ(frame.subsets[0].header.texture, bricks[b].texture);
+        const float x0 = -4 + 2, y0 = -4 - 1, x1 = x0 + bricks[b].width, y1 = y0 + bricks[b].height;
+        EXPECT_EQ(frame.positions, (std::vector<float>{x0, y0, x0, y1, x1, y0, x1, y0, x0, y1, x1, y1})) << "brick " << b;
+        EXPECT_EQ(frame.uv, (std::vector<float>{0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 0})) << "brick " << b;
+    }
+    const asset_writer::TILE_MAP map = readTileMap(dir.file("map.tile"));
+    ASSERT_EQ(map.layers.size(), 1u);
+    // Tiled's tile (0, 0) shows id 3, the second picture; (1, 0) id 0.
+    EXPECT_EQ(map.layers[0].tiles.at(0).idBrick, 1u);
+    EXPECT_EQ(map.layers[0].tiles.at(1).idBrick, 0u);
 }
 
 struct STAGGER_CASE {
