@@ -83,6 +83,19 @@ void translateTo(const VEC3& t, const MATRIX& viewProjection) {
     mvp._44 = t.x * p._14 + t.y * p._24 + t.z * p._34 + p._44;
 }
 
+// Why a tile-map asset cannot be drawn; empty when it can.
+std::string faultOf(const MESH_ZEQ& asset) {
+    const util::BTILE_INFO* info = asset.getInfoTile();
+    if (info == nullptr) return "has no tile-map record";
+    if (info->countBrick > asset.getTotalFrame())
+        return "names " + std::to_string(info->countBrick) + " bricks but has " +
+               std::to_string(asset.getTotalFrame()) + " frames";
+    // A brick numbered kBrickDisabled would be drawn where a tile is switched off.
+    if (info->countBrick > TILE::kBrickDisabled)
+        return "has " + std::to_string(info->countBrick) + " bricks, more than " + std::to_string(TILE::kBrickDisabled);
+    return std::string();
+}
+
 unsigned secondTexture(const ANIMATION& animation) {
     return animation.fx.textureStage2 ? animation.fx.textureStage2->idTexture : 0;
 }
@@ -111,20 +124,13 @@ bool TILE::load(const char* fileName_) {
         mesh = nullptr;
         return false;
     }
+    const std::string fault = faultOf(*mesh);
+    if (!fault.empty()) {
+        log_util::log_tag(log_util::TYPE_LOG_ERROR, "ERROR", "tile map [%s] %s", fileName_, fault.c_str());
+        mesh = nullptr;
+        return false;
+    }
     const util::BTILE_INFO* info = mesh->getInfoTile();
-    if (info == nullptr || info->countBrick > mesh->getTotalFrame()) {
-        log_util::log_tag(log_util::TYPE_LOG_ERROR, "ERROR", "tile map [%s] names %u bricks but has %u frames",
-                          fileName_, info ? info->countBrick : 0u, mesh->getTotalFrame());
-        mesh = nullptr;
-        return false;
-    }
-    // A brick numbered kBrickDisabled would be drawn where a tile is switched off.
-    if (info->countBrick > kBrickDisabled) {
-        log_util::log_tag(log_util::TYPE_LOG_ERROR, "ERROR", "tile map [%s] has %u bricks, more than %u", fileName_,
-                          info->countBrick, kBrickDisabled);
-        mesh = nullptr;
-        return false;
-    }
     if (!buildAnimations()) {
         forgetAsset();
         log_util::log_tag_file_and_line(__LINE__, __FILE__, log_util::TYPE_LOG_ERROR, "error on add animation!!");

@@ -277,6 +277,13 @@ TEST_F(TileRenderTest, DamagedMapsAreRefusedOrStopDrawingWithTheirMessage) {
     EXPECT_TRUE(log.contains("names 8 bricks but has 7 frames"));
     EXPECT_FALSE(missingFrame->render());
     EXPECT_EQ(0u, missingFrame->getTotalLayer());
+
+    asset_writer::ASSET noRecord = render_test::tileMapAsset(threeLayers());
+    noRecord.details.clear();
+    zeq::TILE* recordless = make<zeq::TILE>(false, false);
+    EXPECT_FALSE(recordless->load(write("no-record.tile", noRecord).c_str()));
+    EXPECT_TRUE(log.contains("has no tile-map record"));
+    EXPECT_FALSE(recordless->isLoaded());
 }
 
 TEST_F(TileRenderTest, A2dScreenMapDrawsAtItsScreenPointAndItsTilesAndObjectsStayThere) {
