@@ -1,5 +1,5 @@
-// zeq-pack: turns PNG frames, sprite sheets, 3D models, TrueType fonts and
-// particle stages into the engine's asset files, and tells what any asset
+// zeq-pack: turns PNG frames, sprite sheets, 3D models, TrueType fonts,
+// particle stages and Tiled maps into the engine's asset files, and tells what any asset
 // file holds.
 //
 //   zeq-pack sprite OUT (--frame a.png ... | --sheet s.png --grid CxR [--count N])
@@ -129,8 +129,8 @@ void write(const std::string& out, const asset_writer::ASSET& asset, const ATLAS
 
 int main(int argc, char** argv) {
     CLI::App app(
-        "Turns PNG frames, sprite sheets, 3D models, TrueType fonts and particle stages into asset files of the "
-        "engine, and tells what an asset file holds.");
+        "Turns PNG frames, sprite sheets, 3D models, TrueType fonts, particle stages and Tiled maps into asset files "
+        "of the engine, and tells what an asset file holds.");
     app.require_subcommand(0, 1);
     SPRITE_OPTIONS sprite;
     MESH_OPTIONS mesh;

@@ -229,9 +229,15 @@ TILED_TILESET readTileset(const MEMBERS& in, const std::string& path, const TILE
     if (firstGid == 0) throw PACK_ERROR(in.where(), "a tileset needs a firstgid of 1 or more");
     if (!in.find("source")) return readTilesetBody(in.object(), in.where(), path, firstGid);
     const std::string name = in.text("source");
-    const TILED_SOURCE source = files(name, path, in.where() + ": tileset " + inQuotes(name));
-    if (looksLikeXml(source.bytes)) return readTsx(source.path, source.bytes, firstGid);
-    return readTilesetBody(parse(source.path, source.bytes), source.path + ": tileset", source.path, firstGid);
+    const std::string where = in.where() + ": tileset " + inQuotes(name);
+    const TILED_SOURCE source = files(name, path, where);
+    // Named where the map names it; its parts keep their own places.
+    TILED_TILESET tileset =
+        looksLikeXml(source.bytes)
+            ? readTsx(source.path, source.bytes, firstGid)
+            : readTilesetBody(parse(source.path, source.bytes), source.path + ": tileset", source.path, firstGid);
+    tileset.where = where;
+    return tileset;
 }
 
 void readLayers(const MEMBERS& parent, const std::string& listWhere, double offsetX, double offsetY, TILED_MAP& map) {

@@ -199,8 +199,12 @@ TILED_TILESET readTileset(const TMX_READER& in, const pugi::xml_node& node, cons
         return tileset;
     }
     const std::string name = node.attribute("source").value();
-    const TILED_SOURCE source = files(name, in.path(), in.where(node) + ": tileset " + inQuotes(name));
-    return readTsx(source.path, source.bytes, firstGid);
+    const std::string where = in.where(node) + ": tileset " + inQuotes(name);
+    const TILED_SOURCE source = files(name, in.path(), where);
+    // Named where the map names it; its parts keep their own lines.
+    TILED_TILESET tileset = readTsx(source.path, source.bytes, firstGid);
+    tileset.where = where;
+    return tileset;
 }
 
 std::vector<std::uint32_t> readData(const TMX_READER& in, const pugi::xml_node& layer, unsigned long long tiles,

@@ -146,6 +146,9 @@ const BAD_MAP kBadMaps[] = {
      "map.tmx:6: layer 'Ground': the base64 data holds '!'"},
     {"tileIdPastEveryTileset", "map.tmx", tmx(kOrthogonal, csvLayer("1,2,0,3,4,9")),
      "map.tmx:6: layer 'Ground', tile (2, 1): tile id 9 is past every tileset of the map"},
+    {"overlappingTilesets", "map.tmx",
+     tmx(kOrthogonal, " <tileset firstgid=\"3\" source=\"more.tsx\"/>\n" + kGround),
+     "map.tmx:6: tileset 'more.tsx': its first id 3 falls among the ids of map.tmx:3: tileset 'colours'"},
     {"layerOfAnotherSize", "map.tmx",
      tmx(kOrthogonal, " <layer name=\"Ground\" width=\"2\" height=\"2\">\n  <data encoding=\"csv\">1,1,1,1</data>\n </layer>\n"),
      "map.tmx:6: layer 'Ground': the layer is 2x2 tiles, the map 3x2"},
@@ -159,6 +162,8 @@ protected:
     void SetUp() override {
         std::filesystem::copy_file(tiledFixture("tiles.png"), dir.file("tiles.png"));
         std::filesystem::copy_file(tiledFixture("broken.png"), dir.file("broken.png"));
+        std::filesystem::copy_file(tiledFixture("more.tsx"), dir.file("more.tsx"));
+        std::filesystem::copy_file(tiledFixture("more.png"), dir.file("more.png"));
     }
 
     std::set<std::string> listing() const {
@@ -192,15 +197,15 @@ INSTANTIATE_TEST_SUITE_P(Table, PackTilesErrorTest, ::testing::ValuesIn(kBadMaps
 // and a folder that does not exist is named.
 TEST_F(PackTilesErrorTest, TilesetsAreFoundInTheTilesetFolderAndAMissingFolderIsNamed) {
     std::filesystem::create_directory(dir.file("sets"));
-    std::filesystem::copy_file(tiledFixture("more.tsx"), dir.file("sets/more.tsx"));
-    std::filesystem::copy_file(tiledFixture("more.png"), dir.file("sets/more.png"));
+    std::filesystem::copy_file(tiledFixture("more.tsx"), dir.file("sets/extra.tsx"));
+    std::filesystem::rename(dir.file("more.png"), dir.file("sets/more.png"));
     dir.write("map.tmx",
               "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n"
-              " <tileset firstgid=\"1\" source=\"more.tsx\"/>\n"
+              " <tileset firstgid=\"1\" source=\"extra.tsx\"/>\n"
               " <layer name=\"L\"><data encoding=\"csv\">2</data></layer>\n</map>\n");
     const RUN missing = runPack({"tiles", "out.tile", "map.tmx"}, dir.path());
     EXPECT_EQ(missing.status, kExitFailure) << describe(missing);
-    EXPECT_NE(missing.err.find("map.tmx:2: tileset 'more.tsx': no such tileset file"), std::string::npos)
+    EXPECT_NE(missing.err.find("map.tmx:2: tileset 'extra.tsx': no such tileset file"), std::string::npos)
         << describe(missing);
     const RUN found = runPack({"tiles", "out.tile", "map.tmx", "--tileset-dir", "sets"}, dir.path());
     ASSERT_EQ(found.status, 0) << describe(found);
