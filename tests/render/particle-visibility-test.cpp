@@ -1,11 +1,13 @@
 // Which particle objects the main loop draws once they ask to be culled:
 // inside or outside the 2D screen, the 2D world view and the 3D frustum,
-// rotated (a circle or a sphere) or not (a rectangle or a box), an object
+// rotated (a circle or a sphere) or not (a rectangle or a box, which
+// reaches further at its corners), an object
 // whose bounds grow wider than half the screen, particles of every kind
 // placed where their object and the camera say, and 3D particles drawn
 // without the depth test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,38 @@ TEST_F(PARTICLE_VISIBILITY_TEST, OnlyAnObjectInsideTheViewIsDrawnAndStepped) {
         } else {
             EXPECT_FALSE(anyLit());
         }
+        objects.clear();
+    }
+}
+
+struct ROTATION_CASE {
+    const char* what;
+    zeq::VEC3 angle;
+    bool visible;
+};
+
+TEST_F(PARTICLE_VISIBILITY_TEST, Past3dSideABoxReachesFurtherThanASphere) {
+    // Not rotated, a 3D object is tested as a box of half size 4 (the
+    // bounds' width); rotated, as a sphere of radius 4. Just past the right
+    // side of the view a box corner still reaches in, the sphere does not.
+    const ROTATION_CASE cases[] = {{"a box", {0, 0, 0}, true}, {"a sphere", {0, kTilt, 0}, false}};
+    useNearEye();
+    const zeq::PLANE& side = game->device->rightPlane;
+    constexpr float kOutside = 5;
+    const float cornerReach = kQuad * (std::fabs(side.a) + std::fabs(side.b) + std::fabs(side.c));
+    ASSERT_GT(cornerReach, kOutside) << "the view's side is slanted enough";
+    // Where the side meets the focal plane, then out along its normal.
+    const zeq::VEC3 onSide(-side.d / side.a, 0, 0);
+    const zeq::VEC3 outside(onSide.x - kOutside * side.a, -kOutside * side.b, -kOutside * side.c);
+    for (const ROTATION_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        restartClock();
+        zeq::PARTICLE* p = culled(true, false);
+        p->position = outside;
+        p->angle = c.angle;
+        frame();
+        EXPECT_EQ(c.visible, p->isRender);
+        EXPECT_FALSE(anyLit()) << "either way nothing of it is on the screen";
         objects.clear();
     }
 }
