@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -280,6 +281,51 @@ TEST_F(PackTilesTest, ATilesetOfSinglePicturesGivesOneBrickPerPictureAtItsOwnSiz
     // Tiled's tile (0, 0) shows id 3, the second picture; (1, 0) id 0.
     EXPECT_EQ(map.layers[0].tiles.at(0).idBrick, 1u);
     EXPECT_EQ(map.layers[0].tiles.at(1).idBrick, 0u);
+}
+
+// Groups nest layers: their offsets add up to each layer's, and layers
+// keep the order they are drawn in; a class property gives one property a
+// member, in both file forms.
+TEST_F(PackTilesTest, GroupsAddTheirOffsetsToTheirLayersAndClassPropertiesGiveTheirMembers) {
+    std::filesystem::copy_file(tiledFixture("tiles.png"), dir.file("tiles.png"));
+    dir.write("groups.tmx",
+              "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n"
+              " <properties><property name=\"spawn\" type=\"class\" propertytype=\"Point\"><properties>"
+              "<property name=\"x\" type=\"int\" value=\"3\"/><property name=\"y\" type=\"int\" value=\"4\"/>"
+              "</properties></property></properties>\n"
+              " <tileset firstgid=\"1\" name=\"c\" tilewidth=\"8\" tileheight=\"8\" spacing=\"1\" margin=\"1\">"
+              "<image source=\"tiles.png\"/></tileset>\n"
+              " <group name=\"outer\" offsetx=\"2\" offsety=\"3\"><group name=\"inner\" offsetx=\"10\" offsety=\"20\">"
+              "<layer name=\"deep\" offsetx=\"1\" offsety=\"1\" width=\"1\" height=\"1\"><data encoding=\"csv\">1</data>"
+              "</layer></group></group>\n"
+              " <layer name=\"top\" width=\"1\" height=\"1\"><data encoding=\"csv\">2</data></layer>\n</map>\n");
+    dir.write("groups.json",
+              "{\"orientation\": \"orthogonal\", \"width\": 1, \"height\": 1, \"tilewidth\": 8, \"tileheight\": 8,\n"
+              " \"properties\": [{\"name\": \"spawn\", \"type\": \"class\", \"propertytype\": \"Point\","
+              " \"value\": {\"x\": 3, \"y\": 4}}],\n"
+              " \"tilesets\": [{\"firstgid\": 1, \"name\": \"c\", \"tilewidth\": 8, \"tileheight\": 8, \"spacing\": 1,"
+              " \"margin\": 1, \"image\": \"tiles.png\"}],\n"
+              " \"layers\": [{\"type\": \"group\", \"name\": \"outer\", \"offsetx\": 2, \"offsety\": 3, \"layers\": [\n"
+              "   {\"type\": \"group\", \"name\": \"inner\", \"offsetx\": 10, \"offsety\": 20, \"layers\": [\n"
+              "     {\"type\": \"tilelayer\", \"name\": \"deep\", \"offsetx\": 1, \"offsety\": 1, \"width\": 1,"
+              " \"height\": 1, \"data\": [1]}]}]},\n"
+              "  {\"type\": \"tilelayer\", \"name\": \"top\", \"width\": 1, \"height\": 1, \"data\": [2]}]}\n");
+    for (const char* file : {"groups.tmx", "groups.json"}) {
+        const std::string asset = import(dir.file(file), std::string(file) + ".tile");
+        const asset_writer::TILE_MAP map = readTileMap(asset);
+        ASSERT_EQ(map.layers.size(), 2u) << file;
+        EXPECT_EQ(map.layers[0].placement.offsetX, 13) << file;
+        EXPECT_EQ(map.layers[0].placement.offsetY, -24) << file;
+        EXPECT_EQ(map.layers[0].tiles.at(0).idBrick, 0u) << file;
+        EXPECT_EQ(map.layers[1].placement.offsetX, 0) << file;
+        EXPECT_EQ(map.layers[1].tiles.at(0).idBrick, 1u) << file;
+        ASSERT_EQ(map.properties.size(), 2u) << file;
+        EXPECT_EQ(map.properties[0].name, "spawn.x") << file;
+        EXPECT_EQ(map.properties[0].value, "3") << file;
+        EXPECT_EQ(map.properties[0].typeProperty, 1) << file;
+        EXPECT_EQ(map.properties[1].name, "spawn.y") << file;
+        EXPECT_EQ(map.properties[1].owner, "map") << file;
+    }
 }
 
 struct STAGGER_CASE {
