@@ -268,6 +268,8 @@ TEST_F(PARTICLE_COLOUR_TEST, TextureCoordinatesComeFromTheCornersOrFromThePlaceI
          }},
         {"each quad shows the part of the picture under it", true,
          [](const zeq::PARTICLE& p, unsigned, float x, float y) {
+             // v grows upwards here but downwards across the corners above:
+             // the particles together show the picture upside down.
              return zeq::VEC2((x - p.boundMin.x) / (p.boundMax.x - p.boundMin.x),
                               (y - p.boundMin.y) / (p.boundMax.y - p.boundMin.y));
          }},
@@ -296,7 +298,7 @@ TEST_F(PARTICLE_COLOUR_TEST, TextureCoordinatesComeFromTheCornersOrFromThePlaceI
             ASSERT_EQ(-4, p->boundMin.x) << "the quads never leave the picture's bounds";
             ASSERT_EQ(4, p->boundMax.y);
             const std::vector<PIXEL_BOX> boxes = liveBoxes({p});
-            const std::vector<RGBA8> frame = picture();
+            const std::vector<RGBA8> pixels = picture();
             const int w = test_support::glSurfaceWidth(), h = test_support::glSurfaceHeight();
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
@@ -316,7 +318,7 @@ TEST_F(PARTICLE_COLOUR_TEST, TextureCoordinatesComeFromTheCornersOrFromThePlaceI
                     const float localX = (cx - w / 2.0f) / kScale, localY = (cy - h / 2.0f) / kScale;
                     const zeq::VEC2 uv = c.uvOf(*p, owner, localX, localY);
                     if (std::fabs(uv.x - 0.5f) < kEdge || std::fabs(uv.y - 0.5f) < kEdge) continue;
-                    ASSERT_TRUE(test_support::pixelNear(frame[y * w + x], quadrantAt(uv.x, uv.y), kTolerance))
+                    ASSERT_TRUE(test_support::pixelNear(pixels[y * w + x], quadrantAt(uv.x, uv.y), kTolerance))
                         << "frame " << k << " pixel " << x << "," << y << " texture " << uv.x << "," << uv.y;
                     ++checked;
                 }
