@@ -152,6 +152,12 @@ std::vector<std::uint32_t> decodeLayerData(const std::string& encoding, const st
                                                                            "or no compression");
 }
 
+void requireRoomForLayer(const TILED_MAP& map, const std::string& where) {
+    const unsigned long long tiles = static_cast<unsigned long long>(map.width) * map.height;
+    if ((map.layers.size() + 1) * tiles > kMostTiles)
+        throw PACK_ERROR(where, "the map's layers hold more than " + std::to_string(kMostTiles) + " tiles together");
+}
+
 bool isGzip(const std::string& bytes) {
     return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == kGzipMagic0 &&
            static_cast<unsigned char>(bytes[1]) == kGzipMagic1;

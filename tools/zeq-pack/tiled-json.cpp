@@ -262,6 +262,7 @@ void readLayers(const MEMBERS& parent, const std::string& listWhere, double offs
             map.objectGroups.push_back(std::move(group));
         }
         if (type != "tilelayer") continue;
+        requireRoomForLayer(map, where);
         if (in.find("chunks"))
             throw PACK_ERROR(where, "an infinite map's chunks are not read; uncheck 'Infinite' in the map's properties");
         TILED_LAYER layer;

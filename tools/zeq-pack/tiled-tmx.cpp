@@ -250,6 +250,7 @@ void readLayers(const TMX_READER& in, const pugi::xml_node& parent, double offse
             map.objectGroups.push_back(std::move(group));
         }
         if (kind != "layer") continue;
+        requireRoomForLayer(map, where);
         TILED_LAYER layer;
         layer.where = where;
         layer.name = name;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "run-pack.h"
 #include "support/temp-dir.h"
 #include "tiles-fixture.h"
@@ -214,6 +216,42 @@ TEST_F(PackTilesErrorTest, TilesetsAreFoundInTheTilesetFolderAndAMissingFolderIs
     EXPECT_EQ(noFolder.status, kExitFailure) << describe(noFolder);
     EXPECT_NE(noFolder.err.find("--tileset-dir 'nowhere': no such folder"), std::string::npos) << describe(noFolder);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out2.tile")));
+}
+
+// Standard base64 of `bytes`, padded.
+std::string base64(const std::vector<unsigned char>& bytes) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const unsigned n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += kAlphabet[n >> 18 & 63];
+        out += kAlphabet[n >> 12 & 63];
+        out += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+    }
+    return out;
+}
+
+// Layers that inflate from a few kilobytes each: a map's layers may hold
+// 2^24 tiles together, so the third empty layer of 2400 x 2400 is refused
+// before its data is read.
+TEST_F(PackTilesErrorTest, TheLayersOfAMapHoldAtMostSoManyTilesTogether) {
+    constexpr unsigned kSide = 2400;
+    const std::vector<unsigned char> zeros(std::size_t{kSide} * kSide * 4, 0);
+    std::vector<unsigned char> packed(compressBound(zeros.size()));
+    uLongf packedSize = packed.size();
+    ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), zeros.size(), Z_BEST_COMPRESSION), Z_OK);
+    packed.resize(packedSize);
+    const std::string empty = "<data encoding=\"base64\" compression=\"zlib\">" + base64(packed) + "</data>";
+    std::string map = "<map orientation=\"orthogonal\" width=\"2400\" height=\"2400\" tilewidth=\"8\" tileheight=\"8\">\n";
+    for (const char* name : {"one", "two", "three"})
+        map += " <layer name=\"" + std::string(name) + "\" width=\"2400\" height=\"2400\">" + empty + "</layer>\n";
+    dir.write("big.tmx", map + "</map>\n");
+    const RUN run = runPack({"tiles", "out.tile", "big.tmx"}, dir.path());
+    EXPECT_EQ(run.status, kExitFailure) << describe(run);
+    EXPECT_EQ(run.err, "zeq-pack: big.tmx:4: layer 'three': the map's layers hold more than 16777216 tiles together\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.tile")));
 }
 
 }  // namespace
