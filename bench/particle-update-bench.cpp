@@ -169,8 +169,9 @@ struct BARE_PARTICLES {
 // What one frame asks of each live particle, written as a hand-made loop
 // would: the stage read once, the bounds kept in registers. A particle's
 // texture coordinates by position use the bounds as the particles before it
-// left them, as the engine's do.
-void bareStep(const util::STAGE_PARTICLE& s, BARE_PARTICLES& p, float dt) {
+// left them, as the engine's do. False when a particle came to the end of
+// its life, which a run must not see: its revival is not done here.
+bool bareStep(const util::STAGE_PARTICLE& s, BARE_PARTICLES& p, float dt) {
     const float range = s.maxSize - s.minSize;
     const float minSize = s.minSize, maxSize = s.maxSize;
     const bool growing = s.growing != 0, byPosition = s.textureByPosition != 0;
@@ -183,7 +184,7 @@ void bareStep(const util::STAGE_PARTICLE& s, BARE_PARTICLES& p, float dt) {
         zeq::ATT_PARTICLE& att = p.att[i];
         zeq::VERTEX_PARTICLE& quad = p.quad[i];
         att.timeAlive += dt;
-        if (att.timeAlive > att.lifeTime) std::abort();  // no particle dies in a run
+        if (att.timeAlive > att.lifeTime) return false;
         const float rate = att.lifeTime > 0 ? range / att.lifeTime : 0;
         const float width = quad.corner[2].x - quad.corner[0].x;
         float d = 0;
@@ -222,6 +223,7 @@ void bareStep(const util::STAGE_PARTICLE& s, BARE_PARTICLES& p, float dt) {
     }
     p.boundMin = boundMin;
     p.boundMax = boundMax;
+    return true;
 }
 
 void BM_BareParticleUpdate(benchmark::State& state) {
@@ -232,15 +234,17 @@ void BM_BareParticleUpdate(benchmark::State& state) {
     // A bare loop that computes something else measures nothing: one frame
     // of each from the same state must leave the same bytes.
     BARE_PARTICLES bare(*field->particle);
-    bareStep(stage, bare, kFrameTime);
+    const bool lived = bareStep(stage, bare, kFrameTime);
     field->update();
-    if (!bare.sameAs(*field->particle)) {
+    if (!lived || !bare.sameAs(*field->particle)) {
         state.SkipWithError("the bare loop does not compute the engine's particles");
         return;
     }
     for (auto _ : state) {
-        bareStep(stage, bare, kFrameTime);
-        benchmark::DoNotOptimize(bare.att.data());
+        if (!bareStep(stage, bare, kFrameTime)) {
+            state.SkipWithError("particles died");
+            break;
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kParticles);
