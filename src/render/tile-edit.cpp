@@ -1,6 +1,7 @@
 // TILE: which tile lies under a screen point, the edits made on the map's
 // own copy of its record, the layer settings, the size queries and the
 // tiles turned into objects.
+#include <cmath>
 #include <memory>
 
 #include "core_zeq/device.h"
@@ -13,6 +14,18 @@ namespace zeq {
 namespace {
 
 constexpr float kHalf = 0.5f;
+// Below this the map is flattened onto a line (a scale of 0): it covers no point.
+constexpr float kSingular = 1e-12f;
+
+// The point of the map's own space that `placement` carries to `world`
+// (x and y; the map lies in a plane of constant depth).
+bool toMapSpace(const MATRIX& m, const VEC2& world, VEC2& out) {
+    const float det = m._11 * m._22 - m._21 * m._12;
+    if (!(std::fabs(det) >= kSingular)) return false;
+    const float dx = world.x - m._41, dy = world.y - m._42;
+    out = VEC2((dx * m._22 - dy * m._21) / det, (dy * m._11 - dx * m._12) / det);
+    return true;
+}
 
 void disableTile(util::BTILE_INDEX_TILE& tile, const util::BTILE_INDEX_TILE&) { tile.idBrick = TILE::kBrickDisabled; }
 void enableTile(util::BTILE_INDEX_TILE& tile, const util::BTILE_INDEX_TILE& original) { tile.idBrick = original.idBrick; }
@@ -22,14 +35,15 @@ void enableTile(util::BTILE_INDEX_TILE& tile, const util::BTILE_INDEX_TILE& orig
 bool TILE::findTile(float x, float y, unsigned indexLayer, unsigned& entry) const {
     const util::BTILE_INFO* info = getTileInfo();
     if (info == nullptr || indexLayer >= info->layerCount) return false;
+    VEC2 world;
+    device->transformeScreen2dToWorld2d_scaled(x, y, world);
     VEC2 point;
-    device->transformeScreen2dToWorld2d_scaled(x, y, point);
-    // Where the layer is drawn from: the map's origin and the layer's offset, both scaled as drawn.
-    const VEC3 origin = worldOrigin();
+    if (!toMapSpace(placement(), world, point)) return false;
+    // The layer is drawn moved by its offset within the map's own space.
     const util::BTILE_LAYER& layer = info->layers[indexLayer];
-    point.x -= origin.x + layer.offsetX * scale.x;
-    point.y -= origin.y + layer.offsetY * scale.y;
-    const TILE_GRID g = grid();
+    point.x -= layer.offsetX;
+    point.y -= layer.offsetY;
+    const TILE_GRID g = TILE_GRID::of(*info, VEC3(1, 1, 1));
     unsigned column = 0, row = 0;
     if (!g.cellAt(point, column, row)) return false;
     entry = static_cast<unsigned>(g.entryOf(column, row));

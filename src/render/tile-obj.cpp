@@ -44,9 +44,7 @@ TILE_OBJ::TILE_OBJ(TILE* tile_, MESH_ZEQ* mesh_, unsigned indexTile, unsigned in
         }
         // Exactly where the map drew it.
         const util::BTILE_LAYER& layer = edited->layers[indexLayer];
-        const VEC3 origin = tile->worldOrigin();
-        const VEC2 world(origin.x + (layer.offsetX + taken.x) * tile->scale.x,
-                         origin.y + (layer.offsetY + taken.y) * tile->scale.y);
+        const VEC3 world = TILE::placeOnMap(tile->placement(), layer.offsetX + taken.x, layer.offsetY + taken.y);
         position = VEC3(world.x, world.y, layer.z);
         if (!is3d && is2dScreen) {
             VEC2 screen;

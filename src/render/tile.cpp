@@ -243,13 +243,14 @@ bool TILE::renderBackground() {
     ANIMATION* animation = getAnimation(0);
     if (textureBackground == nullptr || !bufferBackground.isLoadedBuffer() || animation == nullptr) return true;
     const TILE_GRID g = grid();
-    VEC3 where = worldOrigin();
     VEC3 size(g.tileSize.x * g.columns, g.tileSize.y * g.rows, 1);
+    float centreX = 0;  // in the map's own space
     if (g.shiftedRows) {
         size.x += g.tileSize.x * kHalf;
         size.y += g.tileSize.y;
-        where.x += g.tileSize.x * kQuarter;
+        centreX = static_cast<float>(assetInfo()->widthTile) * kQuarter;
     }
+    const VEC3 where = placeOnMap(placement(), centreX, 0);
     MatrixTranslationRotationScale(&SHADER::modelView, &where, &angle, &size);
     MatrixMultiply(&SHADER::mvpMatrix, &SHADER::modelView, is3d ? &device->camera.matrixVP : &device->camera.matrixVP2d);
     renderState.set(animation->blendState);
@@ -288,24 +289,23 @@ bool TILE::renderLayer(unsigned indexLayer) {
     animation->fx.setBlendOp();
     const unsigned texture2 = secondTexture(*animation);
 
-    const VEC3 origin = worldOrigin();
     const MATRIX& viewProjection = is3d ? device->camera.matrixVP : device->camera.matrixVP2d;
-    MatrixTranslationRotationScale(&SHADER::modelView, &origin, &angle, &scale);
+    SHADER::modelView = placement();
+    const MATRIX onMap = SHADER::modelView;
     MatrixMultiply(&SHADER::mvpMatrix, &SHADER::modelView, &viewProjection);
-    const VIEW_WINDOW window = is3d ? VIEW_WINDOW() : VIEW_WINDOW::of(viewProjection, origin.z);
+    const VIEW_WINDOW window = is3d ? VIEW_WINDOW() : VIEW_WINDOW::of(viewProjection, onMap._43);
     const TILE_GRID g = grid();
     const float reach = kBrickReachInDiagonals * std::hypot(g.tileSize.x, g.tileSize.y);
 
     const unsigned columns = info->countWidthTile, rows = info->countHeightTile;
     const bool rowsDown = info->renderYDescending == 1, columnsUp = info->renderXAscending == 1;
-    const VEC2 base(origin.x + layer.offsetX * scale.x, origin.y + layer.offsetY * scale.y);
     for (unsigned rowStep = 0; rowStep < rows; ++rowStep) {
         const unsigned row = rowsDown ? rows - 1 - rowStep : rowStep;
         for (unsigned columnStep = 0; columnStep < columns; ++columnStep) {
             const unsigned column = columnsUp ? columnStep : columns - 1 - columnStep;
             const util::BTILE_INDEX_TILE& tile = layer.lsIndexTile[std::size_t{column} * rows + row];
             if (tile.idBrick >= info->countBrick) continue;
-            const VEC3 at(base.x + tile.x * scale.x, base.y + tile.y * scale.y, origin.z);
+            const VEC3 at = placeOnMap(onMap, layer.offsetX + tile.x, layer.offsetY + tile.y);
             if (window.misses(at.x, at.y, reach)) continue;
             translateTo(at, viewProjection);
             if (!mesh->render(tile.idBrick, &animation->fx.shader, texture2)) return false;
@@ -344,6 +344,17 @@ MESH_ZEQ* TILE::getMesh() const { return mesh; }
 bool TILE::isLoaded() const { return mesh != nullptr; }
 FX* TILE::getFx() const { return currentFx(*this); }
 ANIMATION_MANAGER* TILE::getAnimationManager() { return this; }
+
+MATRIX TILE::placement() const {
+    const VEC3 origin = worldOrigin();
+    MATRIX m;
+    MatrixTranslationRotationScale(&m, &origin, &angle, &scale);
+    return m;
+}
+
+VEC3 TILE::placeOnMap(const MATRIX& m, float x, float y) {
+    return VEC3(x * m._11 + y * m._21 + m._41, x * m._12 + y * m._22 + m._42, x * m._13 + y * m._23 + m._43);
+}
 
 TILE_GRID TILE::grid() const {
     const util::BTILE_INFO* info = assetInfo();

@@ -6,11 +6,14 @@
 // tiles into free drawables (TILE_OBJ) that carry collision shapes taken
 // from the map's objects named "physic-" and the brick number.
 //
-// Placement: tile t of layer L is drawn at position + (L.offset + t.xy) *
-// scale, where t.xy is the tile's position in the record (the centre of its
-// cell, see tile-grid.h). getTileID takes the map's position, scale and the
-// layer's offset into account, so a touch picks the tile drawn under it
-// wherever the map is and however it is scaled.
+// Placement: the map's own space (tile positions and layer offsets as the
+// record holds them, the grid centred on its origin, see tile-grid.h) is
+// placed in the world by the map's scale, angle and position, as one
+// picture: tile t of layer L is drawn with its centre at (L.offset + t.xy)
+// carried through placement(), its brick scaled and turned with the map.
+// Without a turn that is position + (L.offset + t.xy) * scale. getTileID
+// goes back through the same placement, so a touch picks the tile drawn
+// under it wherever the map is, however it is scaled or turned.
 // Depends on the mesh manager, the texture manager, the animation manager,
 // the device and the tile-map record.
 #pragma once
@@ -117,6 +120,10 @@ public:
     // Where the map's origin lies in the 2D world (or in 3D): its position,
     // turned from screen to world coordinates for a 2D-screen map.
     VEC3 worldOrigin() const;
+    // The map's own space to the world: scale, angle, then worldOrigin().
+    MATRIX placement() const;
+    // Where the point (x, y) of the map's own space lies in the world.
+    static VEC3 placeOnMap(const MATRIX& placement, float x, float y);
     // The grid as drawn now, with the map's scale.
     TILE_GRID grid() const;
 

@@ -14,6 +14,16 @@ bool hiddenLayer(const MAP_PLACEMENT& placement, unsigned layer) {
 
 }  // namespace
 
+zeq::VEC2 MAP_PLACEMENT::toWorld(zeq::VEC2 local) const {
+    const float x = local.x * scale.x, y = local.y * scale.y, c = std::cos(angle), s = std::sin(angle);
+    return zeq::VEC2(position.x + x * c - y * s, position.y + x * s + y * c);
+}
+
+zeq::VEC2 MAP_PLACEMENT::toMap(zeq::VEC2 world) const {
+    const float x = world.x - position.x, y = world.y - position.y, c = std::cos(angle), s = std::sin(angle);
+    return zeq::VEC2((x * c + y * s) / scale.x, (y * c - x * s) / scale.y);
+}
+
 zeq::TILE* TILE_TEST::loadMap(const TILE_MAP_SPEC& spec, const std::string& name) {
     zeq::TILE* map = make<zeq::TILE>(false, false);
     EXPECT_TRUE(map->load(write(name, tileMapAsset(spec)).c_str()));
@@ -32,9 +42,10 @@ bool TILE_TEST::brickUnder(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& place
         // equal depths through: the nearest layer (least z) is seen, and of
         // layers at one depth the last.
         if (any && l.z > spec.layers[found.layer].z) continue;
-        // Back to the unscaled map, whose low left corner is at -size / 2.
-        const float x = (world.x - placement.position.x) / placement.scale.x - l.offsetX + side * spec.columns() / 2;
-        const float y = (world.y - placement.position.y) / placement.scale.y - l.offsetY + side * spec.rows() / 2;
+        // Back to the map's own space, from the low left corner of the layer.
+        const zeq::VEC2 local = placement.toMap(world);
+        const float x = local.x - l.offsetX + side * spec.columns() / 2;
+        const float y = local.y - l.offsetY + side * spec.rows() / 2;
         if (y < 0 || y >= side * spec.rows()) continue;
         const unsigned row = static_cast<unsigned>(std::floor(y / side));
         const float shifted = x - (spec.shiftedRows && row % 2 == 0 ? side / 2 : 0);
@@ -68,9 +79,7 @@ std::vector<SAMPLE> TILE_TEST::samplesOf(const TILE_MAP_SPEC& spec, const MAP_PL
             const zeq::VEC2 centre = cellCentreOf(spec, c, r);
             for (const zeq::VEC2 corner : {zeq::VEC2(-1, -1), zeq::VEC2(-1, 1), zeq::VEC2(1, -1), zeq::VEC2(1, 1)}) {
                 const zeq::VEC2 local(centre.x + l.offsetX + corner.x * step, centre.y + l.offsetY + corner.y * step);
-                const zeq::VEC2 world(placement.position.x + local.x * placement.scale.x,
-                                      placement.position.y + local.y * placement.scale.y);
-                samples.push_back({world, layer, c, r, brick});
+                samples.push_back({placement.toWorld(local), layer, c, r, brick});
             }
         }
     return samples;

@@ -18,7 +18,12 @@ namespace render_test {
 struct MAP_PLACEMENT {
     zeq::VEC2 position{0, 0};
     zeq::VEC2 scale{1, 1};
+    float angle = 0;           // radians about z, counter-clockwise
     std::vector<bool> hidden;  // per layer; missing entries are visible
+
+    // A point of the map's own space in the world, and back.
+    zeq::VEC2 toWorld(zeq::VEC2 local) const;
+    zeq::VEC2 toMap(zeq::VEC2 world) const;
 };
 
 // A point of the 2D world and what the oracle expects there.

@@ -44,7 +44,7 @@ protected:
             for (const SAMPLE& s : samplesOf(spec, placement, layer)) {
                 SAMPLE top{};
                 float u = 0, v = 0;
-                if (!brickUnder(spec, placement, s.world, top, u, v)) continue;  // a hidden layer
+                if (!brickUnder(spec, placement, s.world, top, u, v) || !onSurface(s.world)) continue;
                 onTop += top.layer == layer;
                 EXPECT_TRUE(pixelNear(pixelAtWorld(s.world), expectedAt(spec, placement, s.world), kTolerance))
                     << "layer " << layer << " column " << s.column << " row " << s.row << " at (" << s.world.x
@@ -155,6 +155,38 @@ TEST_F(TileRenderTest, AMovedAndScaledMapDrawsEveryTileAtItsPlaceAndLayerOffsets
     map->getMapSize(w, h);
     EXPECT_FLOAT_EQ(36, w);
     EXPECT_FLOAT_EQ(48, h);
+}
+
+TEST_F(TileRenderTest, ATurnedMapTurnsAsOnePictureAndPicksTheTileUnderATouch) {
+    for (const float angle : {1.5707964f, 0.5f}) {
+        const TILE_MAP_SPEC spec = threeLayers();
+        zeq::TILE* map = loadMap(spec, "turned.tile");
+        map->position = zeq::VEC3(2, -3, 1);
+        map->scale = zeq::VEC3(0.75f, 1, 1);
+        map->angle.z = angle;
+        frame();
+        MAP_PLACEMENT placement;
+        placement.position = zeq::VEC2(2, -3);
+        placement.scale = zeq::VEC2(0.75f, 1);
+        placement.angle = angle;
+        expectMapDrawn(spec, placement);
+        for (const SAMPLE& s : samplesOf(spec, placement, 0)) {
+            const zeq::VEC2 screen = screenOf(s.world);
+            unsigned short brick = 0;
+            EXPECT_EQ(s.column * spec.rows() + s.row, map->getTileID(screen.x, screen.y, 0, &brick))
+                << "angle " << angle << " column " << s.column << " row " << s.row;
+            EXPECT_EQ(s.brick, brick);
+        }
+        zeq::TILE_OBJ* object = map->buildTileRenderizable(5 * 4 + 0, 0);
+        EXPECT_FLOAT_EQ(angle, object->angle.z);
+        const zeq::VEC2 cell = placement.toWorld(render_test::cellCentreOf(spec, 5, 0));
+        EXPECT_NEAR(cell.x, object->position.x, 1e-4f);
+        EXPECT_NEAR(cell.y, object->position.y, 1e-4f);
+        frame();
+        expectMapDrawn(spec, placement);
+        map->release();
+        map->enableRender = false;
+    }
 }
 
 TEST_F(TileRenderTest, TheBackgroundFillsTheMapUnderItsTilesOnPlainAndShiftedGrids) {
