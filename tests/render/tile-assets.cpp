@@ -44,50 +44,50 @@ asset_writer::FRAME brickFrame(const BRICK_LOOK& look, float half) {
 
 }  // namespace
 
-std::uint32_t TILE_MAP_SPEC::brickAt(unsigned layer, unsigned column, unsigned row) const {
+std::uint32_t MAP_LAYOUT::brickAt(unsigned layer, unsigned column, unsigned row) const {
     const char c = layers.at(layer).rows.at(rows() - 1 - row).at(column);
     return c >= '0' && c <= '9' ? static_cast<std::uint32_t>(c - '0') : kNoBrick;
 }
 
-zeq::VEC2 cellCentreOf(const TILE_MAP_SPEC& spec, unsigned column, unsigned row) {
+zeq::VEC2 cellCentreOf(const MAP_LAYOUT& layout, unsigned column, unsigned row) {
     const float side = kTileSide;
-    const float shift = spec.shiftedRows && row % 2 == 0 ? side / 2 : 0;
-    return zeq::VEC2(side * column + side / 2 - side * spec.columns() / 2 + shift,
-                     side * row + side / 2 - side * spec.rows() / 2);
+    const float shift = layout.shiftedRows && row % 2 == 0 ? side / 2 : 0;
+    return zeq::VEC2(side * column + side / 2 - side * layout.columns() / 2 + shift,
+                     side * row + side / 2 - side * layout.rows() / 2);
 }
 
-asset_writer::ASSET tileMapAsset(const TILE_MAP_SPEC& spec) {
+asset_writer::ASSET tileMapAsset(const MAP_LAYOUT& layout) {
     asset_writer::ASSET asset(util::TYPE_MESH_TILE_MAP);
     asset_writer::TILE_MAP map;
-    map.header.countWidthTile = spec.columns();
-    map.header.countHeightTile = spec.rows();
+    map.header.countWidthTile = layout.columns();
+    map.header.countHeightTile = layout.rows();
     map.header.widthTile = kTileSide;
     map.header.heightTile = kTileSide;
-    map.header.typeMap = spec.shiftedRows ? util::kTileMapShiftedRows : 0;
-    map.header.backgroundColor = spec.backgroundColor;
-    spec.backgroundTexture.copy(map.header.backgroundTexture, sizeof(map.header.backgroundTexture) - 1);
-    map.header.renderXAscending = spec.renderXAscending;
-    map.header.renderYDescending = spec.renderYDescending;
+    map.header.typeMap = layout.shiftedRows ? util::kTileMapShiftedRows : 0;
+    map.header.backgroundColor = layout.backgroundColor;
+    layout.backgroundTexture.copy(map.header.backgroundTexture, sizeof(map.header.backgroundTexture) - 1);
+    map.header.renderXAscending = layout.renderXAscending;
+    map.header.renderYDescending = layout.renderYDescending;
     map.bricks.resize(kBrickCount);
-    for (unsigned l = 0; l < spec.layers.size(); ++l) {
+    for (unsigned l = 0; l < layout.layers.size(); ++l) {
         asset_writer::TILE_LAYER layer;
-        layer.placement.offsetX = spec.layers[l].offsetX;
-        layer.placement.offsetY = spec.layers[l].offsetY;
-        layer.placement.z = spec.layers[l].z;
-        for (unsigned c = 0; c < spec.columns(); ++c)
-            for (unsigned r = 0; r < spec.rows(); ++r) {
-                const zeq::VEC2 centre = cellCentreOf(spec, c, r);
-                layer.tiles.push_back({spec.brickAt(l, c, r), centre.x, centre.y});
+        layer.placement.offsetX = layout.layers[l].offsetX;
+        layer.placement.offsetY = layout.layers[l].offsetY;
+        layer.placement.z = layout.layers[l].z;
+        for (unsigned c = 0; c < layout.columns(); ++c)
+            for (unsigned r = 0; r < layout.rows(); ++r) {
+                const zeq::VEC2 centre = cellCentreOf(layout, c, r);
+                layer.tiles.push_back({layout.brickAt(l, c, r), centre.x, centre.y});
             }
         map.layers.push_back(layer);
     }
-    map.objects = spec.objects;
+    map.objects = layout.objects;
     asset.details.push_back(map);
-    const int animations = spec.animations < 0 ? static_cast<int>(spec.layers.size()) : spec.animations;
+    const int animations = layout.animations < 0 ? static_cast<int>(layout.layers.size()) : layout.animations;
     for (int i = 0; i < animations; ++i)
         asset.animations.push_back(asset_writer::animation(("layer" + std::to_string(i)).c_str(), 0, 0, 1, 0));
     for (const BRICK_LOOK& look : kLooks)
-        asset.frames.push_back(brickFrame(look, kTileSide * kHalf + spec.brickOverhang));
+        asset.frames.push_back(brickFrame(look, kTileSide * kHalf + layout.brickOverhang));
     return asset;
 }
 

@@ -23,13 +23,13 @@ constexpr std::uint32_t kQuadrantsBrick = 4;
 // A tile value that draws nothing ('.').
 constexpr std::uint32_t kNoBrick = 0xFFFF;
 
-struct TILE_LAYER_SPEC {
+struct LAYER_LAYOUT {
     std::vector<std::string> rows;  // top row first; all of the map's width
     float offsetX = 0, offsetY = 0, z = 0;
 };
 
-struct TILE_MAP_SPEC {
-    std::vector<TILE_LAYER_SPEC> layers;
+struct MAP_LAYOUT {
+    std::vector<LAYER_LAYOUT> layers;
     bool shiftedRows = false;
     std::uint32_t backgroundColor = 0;  // 0xAARRGGBB; 0 = none
     std::string backgroundTexture;      // wins over the colour when given
@@ -47,11 +47,11 @@ struct TILE_MAP_SPEC {
     std::uint32_t brickAt(unsigned layer, unsigned column, unsigned row) const;
 };
 
-asset_writer::ASSET tileMapAsset(const TILE_MAP_SPEC& spec);
+asset_writer::ASSET tileMapAsset(const MAP_LAYOUT& layout);
 
 // Where the centre of (column, row) lies relative to the map's origin at
 // scale 1, worked out here on its own so the engine's grid is checked.
-zeq::VEC2 cellCentreOf(const TILE_MAP_SPEC& spec, unsigned column, unsigned row);
+zeq::VEC2 cellCentreOf(const MAP_LAYOUT& layout, unsigned column, unsigned row);
 
 // The pixel brick `brick` shows at (u, v) of its tile, both from 0 to 1,
 // u from the left, v from the bottom.

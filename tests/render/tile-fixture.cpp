@@ -24,34 +24,34 @@ zeq::VEC2 MAP_PLACEMENT::toMap(zeq::VEC2 world) const {
     return zeq::VEC2((x * c + y * s) / scale.x, (y * c - x * s) / scale.y);
 }
 
-zeq::TILE* TILE_TEST::loadMap(const TILE_MAP_SPEC& spec, const std::string& name) {
+zeq::TILE* TILE_TEST::loadMap(const MAP_LAYOUT& layout, const std::string& name) {
     zeq::TILE* map = make<zeq::TILE>(false, false);
-    EXPECT_TRUE(map->load(write(name, tileMapAsset(spec)).c_str()));
+    EXPECT_TRUE(map->load(write(name, tileMapAsset(layout)).c_str()));
     map->position = zeq::VEC3(0, 0, 1);
     return map;
 }
 
-bool TILE_TEST::brickUnder(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement, zeq::VEC2 world,
+bool TILE_TEST::brickUnder(const MAP_LAYOUT& layout, const MAP_PLACEMENT& placement, zeq::VEC2 world,
                            SAMPLE& found, float& u, float& v) {
     const float side = kTileSide;
     bool any = false;
-    for (unsigned layer = 0; layer < spec.layers.size(); ++layer) {
+    for (unsigned layer = 0; layer < layout.layers.size(); ++layer) {
         if (hiddenLayer(placement, layer)) continue;
-        const TILE_LAYER_SPEC& l = spec.layers[layer];
+        const LAYER_LAYOUT& l = layout.layers[layer];
         // The 2D world is drawn with a depth test that lets the later of two
         // equal depths through: the nearest layer (least z) is seen, and of
         // layers at one depth the last.
-        if (any && l.z > spec.layers[found.layer].z) continue;
+        if (any && l.z > layout.layers[found.layer].z) continue;
         // Back to the map's own space, from the low left corner of the layer.
         const zeq::VEC2 local = placement.toMap(world);
-        const float x = local.x - l.offsetX + side * spec.columns() / 2;
-        const float y = local.y - l.offsetY + side * spec.rows() / 2;
-        if (y < 0 || y >= side * spec.rows()) continue;
+        const float x = local.x - l.offsetX + side * layout.columns() / 2;
+        const float y = local.y - l.offsetY + side * layout.rows() / 2;
+        if (y < 0 || y >= side * layout.rows()) continue;
         const unsigned row = static_cast<unsigned>(std::floor(y / side));
-        const float shifted = x - (spec.shiftedRows && row % 2 == 0 ? side / 2 : 0);
-        if (shifted < 0 || shifted >= side * spec.columns()) continue;
+        const float shifted = x - (layout.shiftedRows && row % 2 == 0 ? side / 2 : 0);
+        if (shifted < 0 || shifted >= side * layout.columns()) continue;
         const unsigned column = static_cast<unsigned>(std::floor(shifted / side));
-        const std::uint32_t brick = spec.brickAt(layer, column, row);
+        const std::uint32_t brick = layout.brickAt(layer, column, row);
         if (brick == kNoBrick) continue;
         found = {world, layer, column, row, brick};
         u = shifted / side - column;
@@ -61,22 +61,22 @@ bool TILE_TEST::brickUnder(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& place
     return any;
 }
 
-test_support::RGBA8 TILE_TEST::expectedAt(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement, zeq::VEC2 world,
+test_support::RGBA8 TILE_TEST::expectedAt(const MAP_LAYOUT& layout, const MAP_PLACEMENT& placement, zeq::VEC2 world,
                                           test_support::RGBA8 empty) {
     SAMPLE found{};
     float u = 0, v = 0;
-    return brickUnder(spec, placement, world, found, u, v) ? brickPixel(found.brick, u, v) : empty;
+    return brickUnder(layout, placement, world, found, u, v) ? brickPixel(found.brick, u, v) : empty;
 }
 
-std::vector<SAMPLE> TILE_TEST::samplesOf(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement, unsigned layer) {
+std::vector<SAMPLE> TILE_TEST::samplesOf(const MAP_LAYOUT& layout, const MAP_PLACEMENT& placement, unsigned layer) {
     std::vector<SAMPLE> samples;
-    const TILE_LAYER_SPEC& l = spec.layers.at(layer);
+    const LAYER_LAYOUT& l = layout.layers.at(layer);
     const float step = kTileSide * kQuarter;
-    for (unsigned c = 0; c < spec.columns(); ++c)
-        for (unsigned r = 0; r < spec.rows(); ++r) {
-            const std::uint32_t brick = spec.brickAt(layer, c, r);
+    for (unsigned c = 0; c < layout.columns(); ++c)
+        for (unsigned r = 0; r < layout.rows(); ++r) {
+            const std::uint32_t brick = layout.brickAt(layer, c, r);
             if (brick == kNoBrick) continue;
-            const zeq::VEC2 centre = cellCentreOf(spec, c, r);
+            const zeq::VEC2 centre = cellCentreOf(layout, c, r);
             for (const zeq::VEC2 corner : {zeq::VEC2(-1, -1), zeq::VEC2(-1, 1), zeq::VEC2(1, -1), zeq::VEC2(1, 1)}) {
                 const zeq::VEC2 local(centre.x + l.offsetX + corner.x * step, centre.y + l.offsetY + corner.y * step);
                 samples.push_back({placement.toWorld(local), layer, c, r, brick});

@@ -1,4 +1,4 @@
-// What the tile tests share: maps written from a TILE_MAP_SPEC and loaded
+// What the tile tests share: maps written from a MAP_LAYOUT and loaded
 // into a 2D-world TILE, the colour an independent reading of the map says a
 // world point shows (the nearest visible layer with a brick there), the
 // screen point of a world point for the picking calls, and the sample
@@ -35,20 +35,20 @@ struct SAMPLE {
 
 class TILE_TEST : public PICTURE_TEST {
 protected:
-    // Loads `spec` (written as `name`) into a new 2D-world map at z 1.
-    zeq::TILE* loadMap(const TILE_MAP_SPEC& spec, const std::string& name = "map.tile");
+    // Loads `layout` (written as `name`) into a new 2D-world map at z 1.
+    zeq::TILE* loadMap(const MAP_LAYOUT& layout, const std::string& name = "map.tile");
 
     // The tile of the nearest visible layer with a brick at `world` (the
     // last such layer among equally near ones), and where in its tile the
     // point lies (u from the left, v from the bottom); false for none.
-    static bool brickUnder(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement, zeq::VEC2 world,
+    static bool brickUnder(const MAP_LAYOUT& layout, const MAP_PLACEMENT& placement, zeq::VEC2 world,
                            SAMPLE& found, float& u, float& v);
     // The colour the map should show at `world`; `empty` where no brick is.
-    static test_support::RGBA8 expectedAt(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement, zeq::VEC2 world,
+    static test_support::RGBA8 expectedAt(const MAP_LAYOUT& layout, const MAP_PLACEMENT& placement, zeq::VEC2 world,
                                           test_support::RGBA8 empty = kCleared);
     // Four points inside every tile with a brick in `layer`, a quarter of
     // a tile from its centre towards each corner.
-    static std::vector<SAMPLE> samplesOf(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement, unsigned layer);
+    static std::vector<SAMPLE> samplesOf(const MAP_LAYOUT& layout, const MAP_PLACEMENT& placement, unsigned layer);
 
     test_support::RGBA8 pixelAtWorld(zeq::VEC2 world) const;
     // Whether `world` lands on the surface drawn into.

@@ -14,18 +14,18 @@
 namespace {
 
 using render_test::cellCentreOf;
-using render_test::TILE_MAP_SPEC;
+using render_test::MAP_LAYOUT;
 using test_support::pixelNear;
 
 constexpr std::uint16_t kRectangle = util::BTILE_OBJ_TYPE_RECTANGLE, kCircle = util::BTILE_OBJ_TYPE_CIRCLE,
                         kTriangle = util::BTILE_OBJ_TYPE_TRIANGLE;
 
 // Brick 4 (the quadrants) sits at column 5, row 0 of layer 0, nothing above it.
-TILE_MAP_SPEC mapWithShapes() {
-    TILE_MAP_SPEC spec;
-    spec.layers.push_back({{"012356", "123567", "235670", "356714"}});
-    spec.layers.push_back({{"...5..", "......", "......", "......"}});
-    spec.objects = {
+MAP_LAYOUT mapWithShapes() {
+    MAP_LAYOUT layout;
+    layout.layers.push_back({{"012356", "123567", "235670", "356714"}});
+    layout.layers.push_back({{"...5..", "......", "......", "......"}});
+    layout.objects = {
         {kRectangle, "physic-4", {{1, 2}, {6, 4}}},
         {kCircle, "physic-4", {{-1, 0}, {3, 0}}},
         {kTriangle, "physic-4", {{0, 0}, {2, 0}, {0, 2}}},
@@ -34,7 +34,7 @@ TILE_MAP_SPEC mapWithShapes() {
         {kRectangle, "physic-40", {{0, 0}, {8, 8}}},  // another brick's
         {kRectangle, "physic-5", {{0, 1}, {4, 2}}},
     };
-    return spec;
+    return layout;
 }
 
 class TileObjectTest : public render_test::TILE_TEST {
@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(TileObjectTest, ATileTurnedIntoAnObjectDrawsTheSamePictureAndCarriesItsBricksShapes) {
-    const TILE_MAP_SPEC spec = mapWithShapes();
-    zeq::TILE* map = loadMap(spec);
+    const MAP_LAYOUT layout = mapWithShapes();
+    zeq::TILE* map = loadMap(layout);
     frame();
     const std::vector<test_support::RGBA8> before = screen();
 
@@ -60,7 +60,7 @@ TEST_F(TileObjectTest, ATileTurnedIntoAnObjectDrawsTheSamePictureAndCarriesItsBr
     EXPECT_EQ(1u, registered(object));
     EXPECT_EQ(map->getMesh(), object->getMesh());
     EXPECT_EQ(&map->getAnimation(0)->fx, object->getFx());
-    const zeq::VEC2 cell = cellCentreOf(spec, 5, 0);
+    const zeq::VEC2 cell = cellCentreOf(layout, 5, 0);
     EXPECT_FLOAT_EQ(cell.x, object->position.x);
     EXPECT_FLOAT_EQ(cell.y, object->position.y);
 
@@ -99,14 +99,14 @@ TEST_F(TileObjectTest, ATileTurnedIntoAnObjectDrawsTheSamePictureAndCarriesItsBr
 }
 
 TEST_F(TileObjectTest, AnObjectOfAMovedAndScaledMapIsPlacedAndScaledAsTheMapDrewIt) {
-    const TILE_MAP_SPEC spec = mapWithShapes();
-    zeq::TILE* map = loadMap(spec);
+    const MAP_LAYOUT layout = mapWithShapes();
+    zeq::TILE* map = loadMap(layout);
     map->position = zeq::VEC3(-3, 4, 1);
     map->scale = zeq::VEC3(0.75f, 1.25f, 1);
     frame();
     const std::vector<test_support::RGBA8> before = screen();
     zeq::TILE_OBJ* object = map->buildTileRenderizable(5 * 4 + 0, 0);
-    const zeq::VEC2 cell = cellCentreOf(spec, 5, 0);
+    const zeq::VEC2 cell = cellCentreOf(layout, 5, 0);
     EXPECT_FLOAT_EQ(-3 + cell.x * 0.75f, object->position.x);
     EXPECT_FLOAT_EQ(4 + cell.y * 1.25f, object->position.y);
     EXPECT_FLOAT_EQ(0.75f, object->scale.x);
@@ -121,9 +121,9 @@ TEST_F(TileObjectTest, AnObjectOfAMovedAndScaledMapIsPlacedAndScaledAsTheMapDrew
 }
 
 TEST_F(TileObjectTest, ATileEditedOrEmptyGivesTheBrickItShowsOrNone) {
-    const TILE_MAP_SPEC spec = mapWithShapes();
-    zeq::TILE* map = loadMap(spec);
-    const zeq::VEC2 screenPoint = screenOf(cellCentreOf(spec, 0, 3));
+    const MAP_LAYOUT layout = mapWithShapes();
+    zeq::TILE* map = loadMap(layout);
+    const zeq::VEC2 screenPoint = screenOf(cellCentreOf(layout, 0, 3));
     ASSERT_TRUE(map->setTileID(static_cast<int>(screenPoint.x), static_cast<int>(screenPoint.y), 4, 0));
     zeq::TILE_OBJ* edited = map->buildTileRenderizable(0 * 4 + 3, 0);
     EXPECT_EQ(4u, edited->brickId) << "the brick drawn there, not the asset's 0";

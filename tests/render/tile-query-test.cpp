@@ -18,29 +18,29 @@ using render_test::cellCentreOf;
 using render_test::kNoBrick;
 using render_test::MAP_PLACEMENT;
 using render_test::SAMPLE;
-using render_test::TILE_MAP_SPEC;
+using render_test::MAP_LAYOUT;
 using test_support::pixelNear;
 
 constexpr unsigned kNoTile = zeq::TILE::kNoTile;
 constexpr unsigned short kUntouched = 0xABCD;
 
-TILE_MAP_SPEC evenMap(bool shifted) {
-    TILE_MAP_SPEC spec;
-    spec.shiftedRows = shifted;
-    spec.layers.push_back({{"012356", "123567", "235670", "356714"}});
+MAP_LAYOUT evenMap(bool shifted) {
+    MAP_LAYOUT layout;
+    layout.shiftedRows = shifted;
+    layout.layers.push_back({{"012356", "123567", "235670", "356714"}});
     // Layer 1 nearer than layer 0, layer 2 farther: seen only off layer 0.
-    spec.layers.push_back({{"...45.", "....76", "...4..", "....5."}, 0, 0, -1});
-    spec.layers.push_back({{"7.....", "......", "..3...", "6....."}, -8, 0, 3});
-    return spec;
+    layout.layers.push_back({{"...45.", "....76", "...4..", "....5."}, 0, 0, -1});
+    layout.layers.push_back({{"7.....", "......", "..3...", "6....."}, -8, 0, 3});
+    return layout;
 }
 
 // Five by three: the middle of the map is the middle of a tile, not a corner.
-TILE_MAP_SPEC oddMap(bool shifted) {
-    TILE_MAP_SPEC spec;
-    spec.shiftedRows = shifted;
-    spec.layers.push_back({{"01235", "56701", "23567"}});
-    spec.layers.push_back({{"4....", "..6..", "....7"}, 4, -4, 0});
-    return spec;
+MAP_LAYOUT oddMap(bool shifted) {
+    MAP_LAYOUT layout;
+    layout.shiftedRows = shifted;
+    layout.layers.push_back({{"01235", "56701", "23567"}});
+    layout.layers.push_back({{"4....", "..6..", "....7"}, 4, -4, 0});
+    return layout;
 }
 
 struct PICK_CASE {
@@ -55,22 +55,22 @@ class TilePickTest : public render_test::TILE_TEST, public ::testing::WithParamI
 
 TEST_P(TilePickTest, TheTileUnderAScreenPointIsTheTileDrawnThere) {
     const PICK_CASE& c = GetParam();
-    const TILE_MAP_SPEC spec = c.odd ? oddMap(c.shifted) : evenMap(c.shifted);
-    zeq::TILE* map = loadMap(spec);
+    const MAP_LAYOUT layout = c.odd ? oddMap(c.shifted) : evenMap(c.shifted);
+    zeq::TILE* map = loadMap(layout);
     map->position = zeq::VEC3(c.placement.position.x, c.placement.position.y, 1);
     map->scale = zeq::VEC3(c.placement.scale.x, c.placement.scale.y, 1);
     frame();
-    for (unsigned layer = 0; layer < spec.layers.size(); ++layer) {
+    for (unsigned layer = 0; layer < layout.layers.size(); ++layer) {
         unsigned checkedOnTop = 0;
-        for (const SAMPLE& s : samplesOf(spec, c.placement, layer)) {
+        for (const SAMPLE& s : samplesOf(layout, c.placement, layer)) {
             const zeq::VEC2 screen = screenOf(s.world);
             unsigned short brick = kUntouched;
-            EXPECT_EQ(s.column * spec.rows() + s.row, map->getTileID(screen.x, screen.y, layer, &brick))
+            EXPECT_EQ(s.column * layout.rows() + s.row, map->getTileID(screen.x, screen.y, layer, &brick))
                 << "layer " << layer << " column " << s.column << " row " << s.row;
             EXPECT_EQ(s.brick, brick);
             SAMPLE top{};
             float u = 0, v = 0;
-            if (!brickUnder(spec, c.placement, s.world, top, u, v) || top.layer != layer || !onSurface(s.world))
+            if (!brickUnder(layout, c.placement, s.world, top, u, v) || top.layer != layer || !onSurface(s.world))
                 continue;
             ++checkedOnTop;
             EXPECT_TRUE(pixelNear(pixelAtWorld(s.world), render_test::brickPixel(brick, u, v), render_test::kTolerance))
@@ -115,10 +115,10 @@ TEST_F(TileQueryTest, TheMapsCentreAndEdgesBelongToItAndPointsJustBeyondDoNot) {
 }
 
 TEST_F(TileQueryTest, ShiftedRowsMoveTheirColumnsByHalfATile) {
-    TILE_MAP_SPEC spec;
-    spec.shiftedRows = true;
-    spec.layers.push_back({{"0123", "4567"}});
-    zeq::TILE* map = loadMap(spec);
+    MAP_LAYOUT layout;
+    layout.shiftedRows = true;
+    layout.layers.push_back({{"0123", "4567"}});
+    zeq::TILE* map = loadMap(layout);
     // Row 0 (the lower, even) spans x from -12 to 20, row 1 from -16 to 16.
     EXPECT_EQ(kNoTile, pick(*map, {-14, -4}, 0));
     EXPECT_EQ(0u * 2 + 1, pick(*map, {-14, 4}, 0));
@@ -178,8 +178,8 @@ TEST_F(TileQueryTest, PointsThatAreNoNumbersAndMapsOfNoSizePickNothing) {
 }
 
 TEST_F(TileQueryTest, PickingAndFindingByBrickSeeTheEditsOfTheMap) {
-    TILE_MAP_SPEC spec = evenMap(false);
-    zeq::TILE* map = loadMap(spec);
+    MAP_LAYOUT layout = evenMap(false);
+    zeq::TILE* map = loadMap(layout);
     // Brick 5 lies on the diagonal of layer 0 and once in layer 1.
     struct WANTED {
         unsigned column, row;
@@ -189,15 +189,15 @@ TEST_F(TileQueryTest, PickingAndFindingByBrickSeeTheEditsOfTheMap) {
     ASSERT_EQ(4u, found.size());
     for (unsigned i = 0; i < found.size(); ++i) {
         EXPECT_EQ(layer0[i].column * 4 + layer0[i].row, found[i].indexTile);
-        EXPECT_FLOAT_EQ(cellCentreOf(spec, layer0[i].column, layer0[i].row).x, found[i].x);
-        EXPECT_FLOAT_EQ(cellCentreOf(spec, layer0[i].column, layer0[i].row).y, found[i].y);
+        EXPECT_FLOAT_EQ(cellCentreOf(layout, layer0[i].column, layer0[i].row).x, found[i].x);
+        EXPECT_FLOAT_EQ(cellCentreOf(layout, layer0[i].column, layer0[i].row).y, found[i].y);
     }
     found = map->getTilePositionsByID(5, -1);
     ASSERT_EQ(6u, found.size());
     EXPECT_EQ(4u * 4 + 0, found[4].indexTile) << "layer 1's after layer 0's, by column then row";
     EXPECT_EQ(4u * 4 + 3, found[5].indexTile);
 
-    const zeq::VEC2 screen = screenOf(cellCentreOf(spec, 2, 1));
+    const zeq::VEC2 screen = screenOf(cellCentreOf(layout, 2, 1));
     ASSERT_TRUE(map->setTileID(static_cast<int>(screen.x), static_cast<int>(screen.y), 7, 0));
     unsigned short brick = 0;
     EXPECT_EQ(2u * 4 + 1, map->getTileID(screen.x, screen.y, 0, &brick));

@@ -17,8 +17,8 @@ namespace {
 using render_test::kNoBrick;
 using render_test::MAP_PLACEMENT;
 using render_test::SAMPLE;
-using render_test::TILE_LAYER_SPEC;
-using render_test::TILE_MAP_SPEC;
+using render_test::LAYER_LAYOUT;
+using render_test::MAP_LAYOUT;
 using test_support::pixelNear;
 using test_support::RGBA8;
 
@@ -26,27 +26,27 @@ constexpr int kTolerance = render_test::kTolerance;
 
 // Six columns by four rows, 48 x 32 pixels around the origin: layer 0 full,
 // layer 1 over the right half, layer 2 a few tiles moved one tile left.
-TILE_MAP_SPEC threeLayers() {
-    TILE_MAP_SPEC spec;
-    spec.layers.push_back({{"012356", "123567", "235670", "356714"}});
-    spec.layers.push_back({{"...45.", "....76", "...4..", "....5."}});
-    spec.layers.push_back({{"7.....", "......", "..3...", "6....."}, -8, 0, 0});
-    return spec;
+MAP_LAYOUT threeLayers() {
+    MAP_LAYOUT layout;
+    layout.layers.push_back({{"012356", "123567", "235670", "356714"}});
+    layout.layers.push_back({{"...45.", "....76", "...4..", "....5."}});
+    layout.layers.push_back({{"7.....", "......", "..3...", "6....."}, -8, 0, 0});
+    return layout;
 }
 
 class TileRenderTest : public render_test::TILE_TEST {
 protected:
     // Every sample of every layer shows what the oracle says; each layer
     // is on top somewhere, so each is seen.
-    void expectMapDrawn(const TILE_MAP_SPEC& spec, const MAP_PLACEMENT& placement) {
-        for (unsigned layer = 0; layer < spec.layers.size(); ++layer) {
+    void expectMapDrawn(const MAP_LAYOUT& layout, const MAP_PLACEMENT& placement) {
+        for (unsigned layer = 0; layer < layout.layers.size(); ++layer) {
             unsigned onTop = 0;
-            for (const SAMPLE& s : samplesOf(spec, placement, layer)) {
+            for (const SAMPLE& s : samplesOf(layout, placement, layer)) {
                 SAMPLE top{};
                 float u = 0, v = 0;
-                if (!brickUnder(spec, placement, s.world, top, u, v) || !onSurface(s.world)) continue;
+                if (!brickUnder(layout, placement, s.world, top, u, v) || !onSurface(s.world)) continue;
                 onTop += top.layer == layer;
-                EXPECT_TRUE(pixelNear(pixelAtWorld(s.world), expectedAt(spec, placement, s.world), kTolerance))
+                EXPECT_TRUE(pixelNear(pixelAtWorld(s.world), expectedAt(layout, placement, s.world), kTolerance))
                     << "layer " << layer << " column " << s.column << " row " << s.row << " at (" << s.world.x
                     << ", " << s.world.y << ")";
             }
@@ -59,15 +59,15 @@ protected:
 };
 
 TEST_F(TileRenderTest, EveryLayerShowsItsBricksAtTheirCellsAndNothingBeyondTheMap) {
-    const TILE_MAP_SPEC spec = threeLayers();
-    zeq::TILE* map = loadMap(spec);
+    const MAP_LAYOUT layout = threeLayers();
+    zeq::TILE* map = loadMap(layout);
     EXPECT_STREQ("tile", map->getTypeClassName());
     EXPECT_EQ(3u, map->getTotalLayer());
     frame();
     EXPECT_TRUE(map->isRender);
-    expectMapDrawn(spec, {});
+    expectMapDrawn(layout, {});
     // The quadrants brick keeps the picture's orientation: red top left.
-    const zeq::VEC2 quadrants = render_test::cellCentreOf(spec, 5, 0);
+    const zeq::VEC2 quadrants = render_test::cellCentreOf(layout, 5, 0);
     EXPECT_TRUE(pixelNear(pixelAtWorld({quadrants.x - 2, quadrants.y + 2}), render_test::kRed, kTolerance));
     EXPECT_TRUE(pixelNear(pixelAtWorld({quadrants.x + 2, quadrants.y - 2}), render_test::kWhite, kTolerance));
     for (const zeq::VEC2 outside : {zeq::VEC2(-26, 0), zeq::VEC2(26, 0), zeq::VEC2(0, 18), zeq::VEC2(0, -18)})
@@ -75,16 +75,16 @@ TEST_F(TileRenderTest, EveryLayerShowsItsBricksAtTheirCellsAndNothingBeyondTheMa
 }
 
 TEST_F(TileRenderTest, AHiddenLayerDisappearsAndShowsWhatLiesBelow) {
-    const TILE_MAP_SPEC spec = threeLayers();
-    zeq::TILE* map = loadMap(spec);
+    const MAP_LAYOUT layout = threeLayers();
+    zeq::TILE* map = loadMap(layout);
     map->setLayerVisible(1, false);
     map->setLayerVisible(5, false);  // no such layer: nothing happens
     EXPECT_EQ(3u, map->getTotalLayer());
     frame();
     MAP_PLACEMENT placement;
     placement.hidden = {false, true, false};
-    expectMapDrawn(spec, placement);
-    const zeq::VEC2 underYellow = render_test::cellCentreOf(spec, 4, 0);
+    expectMapDrawn(layout, placement);
+    const zeq::VEC2 underYellow = render_test::cellCentreOf(layout, 4, 0);
     EXPECT_TRUE(pixelNear(pixelAtWorld(underYellow), render_test::brickPixel(1, 0.5f, 0.5f), kTolerance))
         << "layer 0's green, not layer 1's yellow";
 
@@ -92,15 +92,15 @@ TEST_F(TileRenderTest, AHiddenLayerDisappearsAndShowsWhatLiesBelow) {
     map->setLayerVisible(0, false);
     frame();
     placement.hidden = {true, false, false};
-    expectMapDrawn(spec, placement);
-    EXPECT_TRUE(pixelNear(pixelAtWorld(render_test::cellCentreOf(spec, 0, 0)), render_test::kCleared, 0));
+    expectMapDrawn(layout, placement);
+    EXPECT_TRUE(pixelNear(pixelAtWorld(render_test::cellCentreOf(layout, 0, 0)), render_test::kCleared, 0));
 }
 
 TEST_F(TileRenderTest, EditsChangeOneTileAndBadEditsChangeNothing) {
-    TILE_MAP_SPEC spec = threeLayers();
-    zeq::TILE* map = loadMap(spec);
+    MAP_LAYOUT layout = threeLayers();
+    zeq::TILE* map = loadMap(layout);
     frame();
-    const zeq::VEC2 target = render_test::cellCentreOf(spec, 2, 1);
+    const zeq::VEC2 target = render_test::cellCentreOf(layout, 2, 1);
     const zeq::VEC2 screen = screenOf(target);
     const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
 
@@ -113,22 +113,22 @@ TEST_F(TileRenderTest, EditsChangeOneTileAndBadEditsChangeNothing) {
     EXPECT_EQ(nullptr, map->infoTileEdited);
 
     ASSERT_TRUE(map->setTileID(x, y, 6, 0));
-    spec.layers[0].rows[2][2] = '6';
+    layout.layers[0].rows[2][2] = '6';
     frame();
-    expectMapDrawn(spec, {});
+    expectMapDrawn(layout, {});
     EXPECT_EQ(5u, map->getMesh()->getInfoTile()->layers[0].lsIndexTile[2 * 4 + 1].idBrick) << "the asset stays";
 
     // Off on every layer at the point of a tile that layer 1 covers, then on
     // again; layer 2, one tile to the left, has its column 5 there, and is
     // the last layer changed.
-    const zeq::VEC2 covered = screenOf(render_test::cellCentreOf(spec, 4, 2));
+    const zeq::VEC2 covered = screenOf(render_test::cellCentreOf(layout, 4, 2));
     EXPECT_EQ(5u * 4 + 2, map->disableRenderTile(static_cast<int>(covered.x), static_cast<int>(covered.y), -1));
-    TILE_MAP_SPEC disabled = spec;
+    MAP_LAYOUT disabled = layout;
     disabled.layers[0].rows[1][4] = '.';
     disabled.layers[1].rows[1][4] = '.';
     frame();
     expectMapDrawn(disabled, {});
-    EXPECT_TRUE(pixelNear(pixelAtWorld(render_test::cellCentreOf(spec, 4, 2)), render_test::kCleared, 0));
+    EXPECT_TRUE(pixelNear(pixelAtWorld(render_test::cellCentreOf(layout, 4, 2)), render_test::kCleared, 0));
     EXPECT_EQ(zeq::TILE::kBrickDisabled, map->getTileInfo()->layers[1].lsIndexTile[4 * 4 + 2].idBrick);
     EXPECT_EQ(4u * 4 + 2, map->enableRenderTile(static_cast<int>(covered.x), static_cast<int>(covered.y), 1));
     disabled.layers[1].rows[1][4] = '7';
@@ -139,15 +139,15 @@ TEST_F(TileRenderTest, EditsChangeOneTileAndBadEditsChangeNothing) {
 }
 
 TEST_F(TileRenderTest, AMovedAndScaledMapDrawsEveryTileAtItsPlaceAndLayerOffsetsScaleWithIt) {
-    const TILE_MAP_SPEC spec = threeLayers();
-    zeq::TILE* map = loadMap(spec);
+    const MAP_LAYOUT layout = threeLayers();
+    zeq::TILE* map = loadMap(layout);
     map->position = zeq::VEC3(-5, 3, 1);
     map->scale = zeq::VEC3(0.75f, 1.5f, 1);
     frame();
     MAP_PLACEMENT placement;
     placement.position = zeq::VEC2(-5, 3);
     placement.scale = zeq::VEC2(0.75f, 1.5f);
-    expectMapDrawn(spec, placement);
+    expectMapDrawn(layout, placement);
     float w = 0, h = 0;
     map->getTileSize(w, h);
     EXPECT_FLOAT_EQ(6, w);
@@ -159,8 +159,8 @@ TEST_F(TileRenderTest, AMovedAndScaledMapDrawsEveryTileAtItsPlaceAndLayerOffsets
 
 TEST_F(TileRenderTest, ATurnedMapTurnsAsOnePictureAndPicksTheTileUnderATouch) {
     for (const float angle : {1.5707964f, 0.5f}) {
-        const TILE_MAP_SPEC spec = threeLayers();
-        zeq::TILE* map = loadMap(spec, "turned.tile");
+        const MAP_LAYOUT layout = threeLayers();
+        zeq::TILE* map = loadMap(layout, "turned.tile");
         map->position = zeq::VEC3(2, -3, 1);
         map->scale = zeq::VEC3(0.75f, 1, 1);
         map->angle.z = angle;
@@ -169,21 +169,21 @@ TEST_F(TileRenderTest, ATurnedMapTurnsAsOnePictureAndPicksTheTileUnderATouch) {
         placement.position = zeq::VEC2(2, -3);
         placement.scale = zeq::VEC2(0.75f, 1);
         placement.angle = angle;
-        expectMapDrawn(spec, placement);
-        for (const SAMPLE& s : samplesOf(spec, placement, 0)) {
+        expectMapDrawn(layout, placement);
+        for (const SAMPLE& s : samplesOf(layout, placement, 0)) {
             const zeq::VEC2 screen = screenOf(s.world);
             unsigned short brick = 0;
-            EXPECT_EQ(s.column * spec.rows() + s.row, map->getTileID(screen.x, screen.y, 0, &brick))
+            EXPECT_EQ(s.column * layout.rows() + s.row, map->getTileID(screen.x, screen.y, 0, &brick))
                 << "angle " << angle << " column " << s.column << " row " << s.row;
             EXPECT_EQ(s.brick, brick);
         }
         zeq::TILE_OBJ* object = map->buildTileRenderizable(5 * 4 + 0, 0);
         EXPECT_FLOAT_EQ(angle, object->angle.z);
-        const zeq::VEC2 cell = placement.toWorld(render_test::cellCentreOf(spec, 5, 0));
+        const zeq::VEC2 cell = placement.toWorld(render_test::cellCentreOf(layout, 5, 0));
         EXPECT_NEAR(cell.x, object->position.x, 1e-4f);
         EXPECT_NEAR(cell.y, object->position.y, 1e-4f);
         frame();
-        expectMapDrawn(spec, placement);
+        expectMapDrawn(layout, placement);
         map->release();
         map->enableRender = false;
     }
@@ -192,16 +192,16 @@ TEST_F(TileRenderTest, ATurnedMapTurnsAsOnePictureAndPicksTheTileUnderATouch) {
 TEST_F(TileRenderTest, TheBackgroundFillsTheMapUnderItsTilesOnPlainAndShiftedGrids) {
     const RGBA8 background{0, 0, 128, 255};
     for (const bool shifted : {false, true}) {
-        TILE_MAP_SPEC spec;
-        spec.shiftedRows = shifted;
-        spec.backgroundColor = 0xFF000080;
-        spec.layers.push_back({{"0.1.", ".2.3"}});
-        zeq::TILE* map = loadMap(spec, shifted ? "shifted.tile" : "plain.tile");
+        MAP_LAYOUT layout;
+        layout.shiftedRows = shifted;
+        layout.backgroundColor = 0xFF000080;
+        layout.layers.push_back({{"0.1.", ".2.3"}});
+        zeq::TILE* map = loadMap(layout, shifted ? "shifted.tile" : "plain.tile");
         frame();
-        expectMapDrawn(spec, {});
+        expectMapDrawn(layout, {});
         // The empty cells show the background; a shifted grid's background
         // reaches half a tile further right and half a tile above and below.
-        for (const zeq::VEC2 empty : {render_test::cellCentreOf(spec, 1, 1), render_test::cellCentreOf(spec, 0, 0)})
+        for (const zeq::VEC2 empty : {render_test::cellCentreOf(layout, 1, 1), render_test::cellCentreOf(layout, 0, 0)})
             EXPECT_TRUE(pixelNear(pixelAtWorld(empty), background, kTolerance)) << "shifted " << shifted;
         EXPECT_TRUE(pixelNear(pixelAtWorld({17, 0}), shifted ? background : render_test::kCleared, kTolerance));
         EXPECT_TRUE(pixelNear(pixelAtWorld({0, 10}), shifted ? background : render_test::kCleared, kTolerance));
@@ -211,11 +211,11 @@ TEST_F(TileRenderTest, TheBackgroundFillsTheMapUnderItsTilesOnPlainAndShiftedGri
 }
 
 TEST_F(TileRenderTest, ABackgroundTextureIsStretchedOverTheWholeMap) {
-    TILE_MAP_SPEC spec;
-    spec.backgroundTexture = "quadrants.png";
-    spec.backgroundColor = 0xFF000080;  // the texture wins
-    spec.layers.push_back({{"....", ".7.."}});
-    loadMap(spec);
+    MAP_LAYOUT layout;
+    layout.backgroundTexture = "quadrants.png";
+    layout.backgroundColor = 0xFF000080;  // the texture wins
+    layout.layers.push_back({{"....", ".7.."}});
+    loadMap(layout);
     frame();
     // The map spans 32 x 16 around the origin; the picture's quadrants fill its quarters.
     EXPECT_TRUE(pixelNear(pixelAtWorld({-12, 6}), render_test::kRed, kTolerance));
@@ -227,8 +227,8 @@ TEST_F(TileRenderTest, ABackgroundTextureIsStretchedOverTheWholeMap) {
 }
 
 TEST_F(TileRenderTest, EachLayerDrawsWithItsOwnAnimationsEffect) {
-    const TILE_MAP_SPEC spec = threeLayers();
-    asset_writer::ASSET asset = render_test::tileMapAsset(spec);
+    const MAP_LAYOUT layout = threeLayers();
+    asset_writer::ASSET asset = render_test::tileMapAsset(layout);
     // Layer 1's effect takes half of full green away; the others draw plainly.
     asset.animations[1].effect = render_test::pixelEffect("font.ps", 0, 1, {{1, 0.5f, 1, 0}}, {{1, 0.5f, 1, 0}});
     zeq::TILE* map = make<zeq::TILE>(false, false);
@@ -236,11 +236,11 @@ TEST_F(TileRenderTest, EachLayerDrawsWithItsOwnAnimationsEffect) {
     map->position = zeq::VEC3(0, 0, 1);
     frame();
     unsigned dimmed = 0;
-    for (unsigned layer = 0; layer < spec.layers.size(); ++layer)
-        for (const SAMPLE& s : samplesOf(spec, {}, layer)) {
+    for (unsigned layer = 0; layer < layout.layers.size(); ++layer)
+        for (const SAMPLE& s : samplesOf(layout, {}, layer)) {
             SAMPLE top{};
             float u = 0, v = 0;
-            if (!brickUnder(spec, {}, s.world, top, u, v) || top.layer != layer) continue;
+            if (!brickUnder(layout, {}, s.world, top, u, v) || top.layer != layer) continue;
             RGBA8 expected = render_test::brickPixel(top.brick, u, v);
             if (layer == 1) {
                 expected.g = static_cast<std::uint8_t>(expected.g > 128 ? expected.g - 128 : 0);
@@ -263,12 +263,12 @@ struct ORDER_CASE {
 class TileDrawOrderTest : public TileRenderTest, public ::testing::WithParamInterface<ORDER_CASE> {};
 
 TEST_P(TileDrawOrderTest, RowsAndColumnsAreDrawnInTheMapsOrder) {
-    TILE_MAP_SPEC spec;
-    spec.layers.push_back({{"67", "05"}});
-    spec.brickOverhang = 2;
-    spec.renderXAscending = GetParam().xAscending;
-    spec.renderYDescending = GetParam().yDescending;
-    loadMap(spec);
+    MAP_LAYOUT layout;
+    layout.layers.push_back({{"67", "05"}});
+    layout.brickOverhang = 2;
+    layout.renderXAscending = GetParam().xAscending;
+    layout.renderYDescending = GetParam().yDescending;
+    loadMap(layout);
     frame();
     // Between the two columns of the lower row, and between the two rows of the left column.
     EXPECT_TRUE(pixelNear(pixelAtWorld({-1, -5}), render_test::brickPixel(GetParam().seenBetweenColumns, 0, 0),
@@ -286,9 +286,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, TileDrawOrderTest,
 
 TEST_F(TileRenderTest, DamagedMapsAreRefusedOrStopDrawingWithTheirMessage) {
     test_support::LOG_CAPTURE log;
-    TILE_MAP_SPEC spec = threeLayers();
-    spec.animations = 1;
-    zeq::TILE* oneAnimation = loadMap(spec, "one-animation.tile");
+    MAP_LAYOUT layout = threeLayers();
+    layout.animations = 1;
+    zeq::TILE* oneAnimation = loadMap(layout, "one-animation.tile");
     ASSERT_TRUE(oneAnimation->isLoaded());
     EXPECT_FALSE(oneAnimation->render());
     EXPECT_TRUE(log.contains("Tile should have one animation per layer. It does not have!"));
@@ -319,8 +319,8 @@ TEST_F(TileRenderTest, DamagedMapsAreRefusedOrStopDrawingWithTheirMessage) {
 }
 
 TEST_F(TileRenderTest, A2dScreenMapDrawsAtItsScreenPointAndItsTilesAndObjectsStayThere) {
-    const TILE_MAP_SPEC spec = threeLayers();
-    zeq::TILE* world = loadMap(spec, "world.tile");
+    const MAP_LAYOUT layout = threeLayers();
+    zeq::TILE* world = loadMap(layout, "world.tile");
     frame();
     const std::vector<RGBA8> atWorldOrigin = picture();
     world->enableRender = false;
@@ -331,7 +331,7 @@ TEST_F(TileRenderTest, A2dScreenMapDrawsAtItsScreenPointAndItsTilesAndObjectsSta
     screen->position = zeq::VEC3(32, 32, 1);
     frame();
     EXPECT_EQ(0u, differing(atWorldOrigin, picture()));
-    const zeq::VEC2 cell = screenOf(render_test::cellCentreOf(spec, 5, 0));
+    const zeq::VEC2 cell = screenOf(render_test::cellCentreOf(layout, 5, 0));
     unsigned short brick = 0;
     EXPECT_EQ(5u * 4 + 0, screen->getTileID(cell.x, cell.y, 0, &brick));
     EXPECT_EQ(render_test::kQuadrantsBrick, brick);
@@ -346,33 +346,33 @@ TEST_F(TileRenderTest, A2dScreenMapDrawsAtItsScreenPointAndItsTilesAndObjectsSta
 }
 
 TEST_F(TileRenderTest, A3dMapDrawsEachTileAtItsPlaceInTheScene) {
-    TILE_MAP_SPEC spec;
-    spec.layers.push_back({{"0156", "7235"}});
+    MAP_LAYOUT layout;
+    layout.layers.push_back({{"0156", "7235"}});
     zeq::TILE* map = make<zeq::TILE>(true, false);
-    ASSERT_TRUE(map->load(write("flat.tile", render_test::tileMapAsset(spec)).c_str()));
+    ASSERT_TRUE(map->load(write("flat.tile", render_test::tileMapAsset(layout)).c_str()));
     map->scale = zeq::VEC3(0.125f, 0.125f, 1);  // 4 x 2 units in front of the camera
     frame();
     ASSERT_TRUE(map->isRender);
-    for (unsigned column = 0; column < spec.columns(); ++column)
-        for (unsigned row = 0; row < spec.rows(); ++row) {
-            const zeq::VEC2 centre = render_test::cellCentreOf(spec, column, row);
+    for (unsigned column = 0; column < layout.columns(); ++column)
+        for (unsigned row = 0; row < layout.rows(); ++row) {
+            const zeq::VEC2 centre = render_test::cellCentreOf(layout, column, row);
             const render_test::PIXEL p = pixelOf3d(zeq::VEC3(centre.x * 0.125f, centre.y * 0.125f, map->position.z));
             EXPECT_TRUE(pixelNear(test_support::readPixel(p.x, p.y),
-                                  render_test::brickPixel(spec.brickAt(0, column, row), 0.5f, 0.5f), kTolerance))
+                                  render_test::brickPixel(layout.brickAt(0, column, row), 0.5f, 0.5f), kTolerance))
                 << "column " << column << " row " << row;
         }
 }
 
 TEST_F(TileRenderTest, TheMapsBoxCoversItsTilesBeforeItsScaleAndDecidesWhetherItIsDrawn) {
-    TILE_MAP_SPEC shifted;
+    MAP_LAYOUT shifted;
     shifted.shiftedRows = true;
     shifted.layers.push_back({{"0123", "4567"}});
     struct BOX_CASE {
-        TILE_MAP_SPEC spec;
+        MAP_LAYOUT layout;
         float centreX, halfX, halfY, width;
     } cases[] = {{threeLayers(), 0, 24, 16, 48}, {shifted, 2, 18, 12, 40}};
     for (const BOX_CASE& c : cases) {
-        zeq::TILE* map = loadMap(c.spec, c.spec.shiftedRows ? "shifted.tile" : "plain.tile");
+        zeq::TILE* map = loadMap(c.layout, c.layout.shiftedRows ? "shifted.tile" : "plain.tile");
         map->scale = zeq::VEC3(0.5f, 2, 1);
         frame();
         const zeq::CUBE& box = *map->getInfoPhysics()->lsCube.at(0);

@@ -12,21 +12,21 @@
 namespace {
 
 using render_test::cellCentreOf;
-using render_test::TILE_MAP_SPEC;
+using render_test::MAP_LAYOUT;
 
-TILE_MAP_SPEC editedMap() {
-    TILE_MAP_SPEC spec;
-    spec.backgroundColor = 0xFF404040;
-    spec.layers.push_back({{"0.2356", "123.67", "235670", "356714"}});
-    spec.layers.push_back({{"...45.", "....76", "...4..", "....5."}});
-    spec.layers.push_back({{"7.....", "......", "..3...", "6....."}, -8, 0, 0});
-    return spec;
+MAP_LAYOUT editedMap() {
+    MAP_LAYOUT layout;
+    layout.backgroundColor = 0xFF404040;
+    layout.layers.push_back({{"0.2356", "123.67", "235670", "356714"}});
+    layout.layers.push_back({{"...45.", "....76", "...4..", "....5."}});
+    layout.layers.push_back({{"7.....", "......", "..3...", "6....."}, -8, 0, 0});
+    return layout;
 }
 
 class TileRestoreTest : public render_test::TILE_TEST {
 protected:
-    void editEverything(zeq::TILE& map, const TILE_MAP_SPEC& spec) {
-        const zeq::VEC2 a = screenOf(cellCentreOf(spec, 2, 1)), b = screenOf(cellCentreOf(spec, 4, 2));
+    void editEverything(zeq::TILE& map, const MAP_LAYOUT& layout) {
+        const zeq::VEC2 a = screenOf(cellCentreOf(layout, 2, 1)), b = screenOf(cellCentreOf(layout, 4, 2));
         ASSERT_TRUE(map.setTileID(static_cast<int>(a.x), static_cast<int>(a.y), 7, 0));
         ASSERT_NE(zeq::TILE::kNoIndex, map.disableRenderTile(static_cast<int>(b.x), static_cast<int>(b.y), 1));
         map.setLayerVisible(2, false);
@@ -38,13 +38,13 @@ protected:
 };
 
 TEST_F(TileRestoreTest, AfterALostContextTheEditedMapDrawsTheSamePixels) {
-    const TILE_MAP_SPEC spec = editedMap();
-    zeq::TILE* map = loadMap(spec);
-    editEverything(*map, spec);
+    const MAP_LAYOUT layout = editedMap();
+    zeq::TILE* map = loadMap(layout);
+    editEverything(*map, layout);
     frame();
     const std::vector<test_support::RGBA8> before = picture();
     zeq::TILE_OBJ* object = map->lsTileObj.at(0).get();
-    EXPECT_TRUE(test_support::pixelNear(pixelAtWorld({cellCentreOf(spec, 5, 0).x - 42, cellCentreOf(spec, 5, 0).y + 2}),
+    EXPECT_TRUE(test_support::pixelNear(pixelAtWorld({cellCentreOf(layout, 5, 0).x - 42, cellCentreOf(layout, 5, 0).y + 2}),
                                         render_test::kRed, render_test::kTolerance))
         << "the moved object shows before the loss";
 
@@ -58,7 +58,7 @@ TEST_F(TileRestoreTest, AfterALostContextTheEditedMapDrawsTheSamePixels) {
     EXPECT_EQ(map->getMesh(), object->getMesh());
     frame();
     EXPECT_EQ(0u, differing(before, picture())) << "the same pixels, edits included";
-    const zeq::VEC2 a = screenOf(cellCentreOf(spec, 2, 1));
+    const zeq::VEC2 a = screenOf(cellCentreOf(layout, 2, 1));
     unsigned short brick = 0;
     EXPECT_EQ(2u * 4 + 1, map->getTileID(a.x, a.y, 0, &brick));
     EXPECT_EQ(7, brick);
@@ -66,26 +66,26 @@ TEST_F(TileRestoreTest, AfterALostContextTheEditedMapDrawsTheSamePixels) {
 }
 
 TEST_F(TileRestoreTest, AMapWhoseFileChangedItsGridMeanwhileDropsItsEdits) {
-    TILE_MAP_SPEC spec = editedMap();
-    zeq::TILE* map = loadMap(spec, "changing.tile");
-    editEverything(*map, spec);
+    MAP_LAYOUT layout = editedMap();
+    zeq::TILE* map = loadMap(layout, "changing.tile");
+    editEverything(*map, layout);
     ASSERT_NE(nullptr, map->infoTileEdited);
     game->onStop();
-    for (render_test::TILE_LAYER_SPEC& layer : spec.layers)
+    for (render_test::LAYER_LAYOUT& layer : layout.layers)
         for (std::string& row : layer.rows) row += "1";
-    write("changing.tile", render_test::tileMapAsset(spec));
+    write("changing.tile", render_test::tileMapAsset(layout));
     test_support::LOG_CAPTURE log;
     loseContextAndRestore();
     ASSERT_TRUE(map->isLoaded());
     EXPECT_TRUE(log.contains("changed its grid: its edits are dropped"));
     EXPECT_EQ(nullptr, map->infoTileEdited);
     EXPECT_EQ(7u, map->getTileInfo()->countWidthTile);
-    const zeq::VEC2 a = screenOf(cellCentreOf(spec, 2, 1));
+    const zeq::VEC2 a = screenOf(cellCentreOf(layout, 2, 1));
     unsigned short brick = 0;
     EXPECT_EQ(2u * 4 + 1, map->getTileID(a.x, a.y, 0, &brick));
     EXPECT_EQ(5, brick) << "the file's brick, not the dropped edit";
     frame();
-    EXPECT_TRUE(test_support::pixelNear(pixelAtWorld(cellCentreOf(spec, 2, 1)), render_test::brickPixel(5, 0, 0),
+    EXPECT_TRUE(test_support::pixelNear(pixelAtWorld(cellCentreOf(layout, 2, 1)), render_test::brickPixel(5, 0, 0),
                                         render_test::kTolerance));
 }
 
