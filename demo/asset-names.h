@@ -16,6 +16,8 @@ constexpr const char* kBar = "bar.spt";          // "fill" (saturate.ps), "frame
 constexpr const char* kCrystal = "crystal.msh";  // (one default animation)
 constexpr const char* kBurst = "burst.ptl";      // one stage: a burst of particles.png, all at once
 constexpr const char* kTitleFont = "title.fnt";  // DejaVuSans, ASCII but the space, "font-1" (font.ps)
+constexpr const char* kLevel = "level.tile";     // assets-src/level.tmx: one animation per layer, named after it
+constexpr const char* kTorch = "torch.gif";      // six frames of a flickering flame, each with its own delay
 // Pictures shown as they are drawn, without an asset.
 constexpr const char* kSkyPicture = "sky.png";
 constexpr const char* kGemIcon = "gem-icon.png";

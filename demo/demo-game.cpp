@@ -13,12 +13,16 @@ const char* builtAssetDirectory() { return ZEQ_DEMO_ASSET_DIRECTORY; }
 
 DEMO_GAME::DEMO_GAME(std::FILE* announcements, FIRST_SCENE first) {
     device->clearColor = kBackdrop;
-    title.announcements = play.announcements = announcements;
-    title.setNextScene(&play);
-    play.setNextScene(&title);
-    setScene(first == FIRST_SCENE::PLAY ? static_cast<zeq::SCENE*>(&play) : &title);
+    title.announcements = play.announcements = level.announcements = announcements;
+    title.setRoutes(&play, &level);
+    play.setRoutes(&title, &level);
+    level.setRoutes(&title, nullptr);
+    zeq::SCENE* const firstScenes[] = {&title, &play, &level};
+    setScene(firstScenes[static_cast<int>(first)]);
 }
 
-bool DEMO_GAME::existScene(int idScene) { return idScene == title.getIdScene() || idScene == play.getIdScene(); }
+bool DEMO_GAME::existScene(int idScene) {
+    return idScene == title.getIdScene() || idScene == play.getIdScene() || idScene == level.getIdScene();
+}
 
 }  // namespace demo

@@ -1,12 +1,14 @@
 // The demo game as a host sees it: the engine's main-loop class with the
-// title and the play scene, each handing over to the other. Depends on the
-// engine and the two scenes.
+// title and the play scene, each handing over to the other, and the level,
+// which key N reaches from either and which goes back to the title.
+// Depends on the engine and the three scenes.
 #pragma once
 
 #include <core_zeq/core_zeq.h>
 
 #include <cstdio>
 
+#include "level-scene.h"
 #include "play-scene.h"
 #include "title-scene.h"
 
@@ -17,7 +19,7 @@ const char* builtAssetDirectory();
 
 class DEMO_GAME : public zeq::CORE_MANAGER {
 public:
-    enum class FIRST_SCENE { TITLE, PLAY };
+    enum class FIRST_SCENE { TITLE, PLAY, LEVEL };
 
     // Scene changes and restores are announced on `announcements` (null: silent).
     explicit DEMO_GAME(std::FILE* announcements, FIRST_SCENE first = FIRST_SCENE::TITLE);
@@ -26,6 +28,7 @@ public:
 
     TITLE_SCENE title;
     PLAY_SCENE play;
+    LEVEL_SCENE level;
 };
 
 }  // namespace demo

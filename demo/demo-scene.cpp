@@ -10,8 +10,22 @@ constexpr int kRestoreDone = 100;
 
 }  // namespace
 
+void DEMO_SCENE::setRoutes(zeq::SCENE* onwardsScene, zeq::SCENE* shortcutScene) {
+    onwards = onwardsScene;
+    shortcut = shortcutScene != nullptr ? shortcutScene : onwardsScene;
+    setNextScene(onwards);
+}
+
+void DEMO_SCENE::takeShortcut() {
+    setNextScene(shortcut);
+    goNextScene = true;
+    endScene = true;
+}
+
 void DEMO_SCENE::initScene() {
     fitDesignScreen(*device);
+    // The last end may have taken the shortcut.
+    setNextScene(onwards);
     if (!built) {
         build();
         restoreProgress.build(this);

@@ -2,8 +2,9 @@
 // time they start and reset their state every time, fit the design screen,
 // keep their own clock of game time (the sum of the engine's frame deltas,
 // so a run at a fixed frame rate is the same run every time), say on
-// stdout when they start and when a restore ends, and show the restore's
-// progress. Depends on the engine's scenes and the restore display.
+// stdout when they start and when a restore ends, show the restore's
+// progress, and go on to their next scene when they end or, at the
+// player's asking, to a shortcut. Depends on the engine's scenes and the restore display.
 #pragma once
 
 #include <core_zeq/core_zeq.h>
@@ -26,6 +27,10 @@ public:
     void onRestore(int percent) final;
     const char* getSceneName() override { return name; }
 
+    // Where the scene goes when it ends (`onwards`, null: the game stops)
+    // and where takeShortcut goes (null: onwards too).
+    void setRoutes(zeq::SCENE* onwards, zeq::SCENE* shortcut);
+
 protected:
     explicit DEMO_SCENE(const char* name) : name(name) {}
 
@@ -41,10 +46,14 @@ protected:
 
     // Game time since the scene started.
     float sceneSeconds() const { return seconds; }
+    // Ends the scene towards the shortcut.
+    void takeShortcut();
 
 private:
     const char* name;
     bool built = false;
+    zeq::SCENE* onwards = nullptr;
+    zeq::SCENE* shortcut = nullptr;
     float seconds = 0;
     RESTORE_PROGRESS restoreProgress;
 

@@ -78,9 +78,6 @@ constexpr unsigned kParticleSeed = 7u;
 constexpr float kHintSeconds = 6;
 constexpr float kHintFromBottom = 40;
 
-constexpr int kKeyUp = 19, kKeyDown = 20, kKeyLeft = 21, kKeyRight = 22;
-constexpr int kKeyB = 30;  // shows or hides the bounds
-
 const EFFECT_LOOK kHintBlink{STAGE::PIXEL, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 0.9f, {{"alpha", {0}, {0.6f}}}};
 
 zeq::VEC2 gemSize() {
@@ -139,7 +136,7 @@ void PLAY_SCENE::reset() {
     goNextScene = true;
     score = 0;
     health.reset();
-    arrowDown = {};
+    arrows.clear();
     dragging = false;
     idleSeconds = 0;
     hero->position = kHeroStart;
@@ -217,10 +214,9 @@ void PLAY_SCENE::stepHero(float delta) {
     zeq::VEC2 direction(0, 0);
     float speed = 0;
     const zeq::VEC2 at = flat(hero->position);
-    const bool keys = std::any_of(arrowDown.begin(), arrowDown.end(), [](bool down) { return down; });
+    const bool keys = arrows.anyDown();
     if (keys) {
-        direction = zeq::VEC2((arrowDown[ARROW_RIGHT] ? 1.0f : 0.0f) - (arrowDown[ARROW_LEFT] ? 1.0f : 0.0f),
-                              (arrowDown[ARROW_UP] ? 1.0f : 0.0f) - (arrowDown[ARROW_DOWN] ? 1.0f : 0.0f));
+        direction = arrows.direction();
         speed = kKeySpeed;
     } else if (dragging) {
         const float left = distance(dragTarget, at);
@@ -326,23 +322,12 @@ void PLAY_SCENE::onTouchMove(int, float x, float y) {
 
 void PLAY_SCENE::onTouchUp(int, float, float) { dragging = false; }
 
-int PLAY_SCENE::arrowOf(int key) {
-    switch (key) {
-        case kKeyUp: return ARROW_UP;
-        case kKeyDown: return ARROW_DOWN;
-        case kKeyLeft: return ARROW_LEFT;
-        case kKeyRight: return ARROW_RIGHT;
-        default: return -1;
-    }
-}
-
 void PLAY_SCENE::onKeyDown(int key) {
-    if (key == kKeyB) bounds.toggle();
-    if (const int arrow = arrowOf(key); arrow >= 0) arrowDown[arrow] = true;
+    if (key == key::kB) bounds.toggle();
+    if (key == key::kN) takeShortcut();
+    arrows.press(key);
 }
 
-void PLAY_SCENE::onKeyUp(int key) {
-    if (const int arrow = arrowOf(key); arrow >= 0) arrowDown[arrow] = false;
-}
+void PLAY_SCENE::onKeyUp(int key) { arrows.release(key); }
 
 }  // namespace demo

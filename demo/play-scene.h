@@ -6,7 +6,8 @@
 // touch fires a burst of them. Health drains all the time and every gem
 // gives some back; when it runs out the round starts again. A round lasts
 // a fixed time of game time, then the title returns. Left alone, the hero
-// goes for the nearest gem by itself. Key B shows every drawable's bounds.
+// goes for the nearest gem by itself. Key B shows every drawable's bounds;
+// key N goes to the level.
 // Depends on the demo's scene base, its sprites, meshes, background,
 // particles, display and bounds overlay.
 #pragma once
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "arrow-keys.h"
 #include "bounds-overlay.h"
 #include "demo-scene.h"
 #include "health.h"
@@ -52,9 +54,6 @@ private:
         bool taken = false;
     };
 
-    // Android key codes of the arrow keys.
-    enum ARROW { ARROW_UP, ARROW_DOWN, ARROW_LEFT, ARROW_RIGHT, kArrows };
-
     std::unique_ptr<zeq::BACKGROUND> sky;
     std::unique_ptr<zeq::MESH> crystal;
     std::array<std::unique_ptr<zeq::MESH>, 2> moons;
@@ -67,7 +66,7 @@ private:
     BOUNDS_OVERLAY bounds;
     HEALTH health;
     SEEDED_RANDOM random{1};
-    std::array<bool, kArrows> arrowDown{};
+    ARROW_KEYS arrows;
     bool dragging = false;
     zeq::VEC2 dragTarget{0, 0};
     float idleSeconds = 0;  // since the player last moved the hero
@@ -81,7 +80,6 @@ private:
     void take(GEM& gem);
     void placeGem(GEM& gem);
     void dressGem(GEM& gem);
-    static int arrowOf(int key);
 };
 
 }  // namespace demo

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arrow-keys.h"
 #include "asset-names.h"
 #include "assets-src/art-layout.h"
 #include "design-screen.h"
@@ -223,7 +224,15 @@ void TITLE_SCENE::leave() {
 }
 
 void TITLE_SCENE::onTouchDown(int, float, float) { leave(); }
-void TITLE_SCENE::onKeyDown(int) { leave(); }
+
+void TITLE_SCENE::onKeyDown(int key) {
+    if (key != key::kN) {
+        leave();
+    } else if (sceneSeconds() >= kDeafSeconds) {
+        takeShortcut();
+    }
+}
+
 void TITLE_SCENE::onKeyDownJoystick(int, int) { leave(); }
 
 }  // namespace demo

@@ -3,9 +3,9 @@
 // turning under four different play modes, pulsing gems, the hero walking
 // by, bursts of sparks and a blinking prompt, all over a night sky that
 // covers the screen whatever its shape. Any touch, click or key starts the
-// game; with none it starts by itself after a few seconds (attract mode),
-// counted down in a corner. Depends on the demo's scene base, sprites,
-// background and texts.
+// game (key N the level); with none it starts by itself after a few
+// seconds (attract mode), counted down in a corner. Depends on the demo's
+// scene base, sprites, background and texts.
 #pragma once
 
 #include <array>

@@ -31,6 +31,36 @@ constexpr const char* kLabelWords[kLabelCount] = {"PRESS ANY KEY OR TAP", "SCORE
 
 constexpr SHEET kLabels{"labels.png", 960, 44, 1, kLabelCount};
 
+// The level's tileset: tiles of `tile` pixels in a grid, `margin` pixels
+// from the picture's edge and `spacing` apart, each tile's edge pixels
+// repeated into that gap so that filtering at a tile's edge never fetches
+// its neighbour. demo/assets-src/level.tmx names this picture, grid and
+// spacing, and says which tiles are solid.
+struct TILESET {
+    const char* file;
+    int tile;
+    int columns, rows;
+    int margin, spacing;
+    int width() const { return 2 * margin + columns * tile + (columns - 1) * spacing; }
+    int height() const { return 2 * margin + rows * tile + (rows - 1) * spacing; }
+};
+
+enum LEVEL_TILE {
+    TILE_GRASS, TILE_GRASS_TUFTS, TILE_PATH, TILE_FLOWERS,  // open ground and what grows on it
+    TILE_WALL, TILE_CRATE, TILE_BOULDER, TILE_WATER,         // solid
+    kLevelTileCount
+};
+
+constexpr TILESET kLevelTiles{"level-tiles.png", 32, 4, 2, 1, 2};
+
+// The level's animated GIF: a torch in a wall niche, its flame flickering
+// (ImageMagick's convert makes the GIF from these frames at build time,
+// each with its own delay, listed in demo/CMakeLists.txt).
+// Frame i is written to torch-i.png.
+constexpr const char* kTorchFramePrefix = "torch-";
+constexpr int kTorchWidth = 48, kTorchHeight = 64;
+constexpr int kTorchFrames = 6;
+
 // The 3D model's texture: one stripe per face.
 constexpr const char* kCrystalTexture = "crystal.png";
 constexpr int kCrystalTextureWidth = 256;

@@ -1,7 +1,8 @@
 // make-art OUTPUT_DIR: draws every picture of the demo into OUTPUT_DIR as
-// PNG files (the sheets zeq-pack cuts into sprites, and the 3D model's
-// texture). The build runs it before packing the assets; the same program
-// always writes the same bytes. Depends on the pictures and the layout.
+// PNG files (the sheets zeq-pack cuts into sprites, the 3D model's
+// texture, the level's tileset and the frames of its torch GIF). The
+// build runs it before packing the assets; the same program always writes
+// the same bytes. Depends on the pictures and the layout.
 #include <cstdio>
 #include <string>
 
@@ -56,7 +57,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make-art: %s\n", error.c_str());
             return 1;
         }
-    if (!demo_art::drawCrystalTexture().writePng(directory + demo_art::kCrystalTexture, error)) {
+    bool written = demo_art::drawCrystalTexture().writePng(directory + demo_art::kCrystalTexture, error) &&
+                   demo_art::drawLevelTileset().writePng(directory + demo_art::kLevelTiles.file, error);
+    for (int frame = 0; written && frame < demo_art::kTorchFrames; ++frame) {
+        CANVAS torch(demo_art::kTorchWidth, demo_art::kTorchHeight);
+        demo_art::drawTorch(torch, frame);
+        written = torch.writePng(directory + demo_art::kTorchFramePrefix + std::to_string(frame) + ".png", error);
+    }
+    if (!written) {
         std::fprintf(stderr, "make-art: %s\n", error.c_str());
         return 1;
     }

@@ -24,6 +24,12 @@ void drawLogoLetter(CANVAS& cell, int index);
 void drawLabel(CANVAS& cell, int index);
 void drawDigit(CANVAS& cell, int index);
 
+// The level (pictures-level.cpp): one tile of the tileset, the whole
+// tileset with its margin and spacing, and frame `index` of the torch.
+void drawLevelTile(CANVAS& cell, int index);
+CANVAS drawLevelTileset();
+void drawTorch(CANVAS& cell, int index);
+
 // Scenery (pictures-scenery.cpp).
 void drawSky(CANVAS& cell, int index);
 CANVAS drawCrystalTexture();
