@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo's window as a person uses it, on a private Xvfb server: the title
 # scene hands over to the play scene on a click, F9 loses and restores the GL
-# context and the scene is drawn again, and Escape ends the program cleanly.
+# context and the scene is drawn again, key N goes on to the level, which is
+# drawn, and Escape ends the program cleanly.
 # Every wait has a time limit, so a hang fails instead of blocking; a server
 # that cannot start fails too. Needs Xvfb, xdotool and ImageMagick's import.
 #
@@ -124,6 +125,12 @@ wait_for_line "zeq-demo: restored"
 wait_for_scene after-restore $((colours_before * min_restored_colour_percent / 100)) ||
     fail "after the restore the window has $drawn drawn pixels in $colours colours, before the loss" \
         "$colours_before colours ($work/after-restore.png, $work/before-loss.png)"
+colours_restored=$colours
+
+# The level's tile map covers nearly all of the window in some hundreds of colours.
+xdotool key n
+wait_for_line "zeq-demo: scene level"
+wait_for_scene level 100 || fail "the level covers $drawn pixels in $colours colours ($work/level.png)"
 
 xdotool key Escape
 for ((i = 0; i < wait_seconds * 10; ++i)); do
@@ -135,5 +142,5 @@ status=0
 wait "$demo_pid" || status=$?
 demo_pid=""
 ((status == 0)) || fail "the demo ended with status $status after Escape"
-echo "window test: passed (title, click, play, F9, restored with $colours colours where" \
-    "$colours_before were before, Escape)"
+echo "window test: passed (title, click, play, F9, restored with $colours_restored colours where" \
+    "$colours_before were before, N, the level with $colours colours, Escape)"
