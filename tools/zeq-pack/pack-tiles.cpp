@@ -9,8 +9,8 @@
 
 #include "input-file.h"
 #include "pack-error.h"
-#include "png-image.h"
 #include "tiled-data.h"
+#include "tiled-picture.h"
 #include "tiled-read.h"
 
 namespace zeq_pack {
@@ -78,8 +78,7 @@ TILED_IMPORT packTiles(const TILES_OPTIONS& options) {
         const auto found = known.find(path);
         if (found != known.end()) return found->second;
         if (!isFile(path)) throw PACK_ERROR(image.where, "no such picture (" + lookedIn(image.path, options.tilesetDir) + ")");
-        const PNG_IMAGE picture = readPng(path, image.where);
-        const PICTURE_SIZE size{picture.width, picture.height, picture.hasTransparency()};
+        const PICTURE_SIZE size = measurePicture(path, image.where);
         known.emplace(path, size);
         return size;
     };

@@ -129,6 +129,11 @@ const BAD_MAP kBadMaps[] = {
      " <tileset firstgid=\"1\" name=\"broken\" tilewidth=\"8\" tileheight=\"8\">\n"
      "  <image source=\"broken.png\"/>\n </tileset>\n <layer name=\"L\"><data encoding=\"csv\">1</data></layer>\n</map>\n",
      "map.tmx:3: image 'broken.png': cannot read it as PNG"},
+    {"otherPictureThatWillNotDecode", "map.tmx",
+     "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n"
+     " <tileset firstgid=\"1\" name=\"broken\" tilewidth=\"8\" tileheight=\"8\">\n"
+     "  <image source=\"broken.jpg\"/>\n </tileset>\n <layer name=\"L\"><data encoding=\"csv\">1</data></layer>\n</map>\n",
+     "map.tmx:3: image 'broken.jpg': cannot read it as a picture"},
     {"csvTooShort", "map.tmx", tmx(kOrthogonal, csvLayer("1,2,0,3,4")),
      "map.tmx:6: layer 'Ground': the data holds 5 tiles; the layer has 6"},
     {"csvTooLong", "map.tmx", tmx(kOrthogonal, csvLayer("1,2,0,3,4,1,1")),
@@ -164,6 +169,7 @@ protected:
     void SetUp() override {
         std::filesystem::copy_file(tiledFixture("tiles.png"), dir.file("tiles.png"));
         std::filesystem::copy_file(tiledFixture("broken.png"), dir.file("broken.png"));
+        std::filesystem::copy_file(tiledFixture("broken.jpg"), dir.file("broken.jpg"));
         std::filesystem::copy_file(tiledFixture("more.tsx"), dir.file("more.tsx"));
         std::filesystem::copy_file(tiledFixture("more.png"), dir.file("more.png"));
     }

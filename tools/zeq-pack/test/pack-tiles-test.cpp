@@ -93,11 +93,14 @@ INSTANTIATE_TEST_SUITE_P(Encodings, PackTilesEncodingTest,
 
 class PackTilesTest : public PACK_TILES_TEST {};
 
+class PackTilesDrawingTest : public PACK_TILES_TEST, public ::testing::WithParamInterface<const char*> {};
+
 // The bricks carry the pictures of their tiles: the sheet's margin and
 // spacing cut away, the right way up, and an upper layer's transparent
-// pixels show the layer below.
-TEST_F(PackTilesTest, TheMapDrawsEachTilesPictureAndLayersOverEachOther) {
-    const std::string asset = import(tiledFixture("grid-zlib.tmx"));
+// pixels show the layer below. The sheet is a PNG or, read by stb_image as
+// the engine reads it, a BMP.
+TEST_P(PackTilesDrawingTest, TheMapDrawsEachTilesPictureAndLayersOverEachOther) {
+    const std::string asset = import(tiledFixture(GetParam()));
     ASSERT_NE(loadMap(asset, tiledFixture("")), nullptr);
     frame();
     const RGBA8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
@@ -127,6 +130,9 @@ TEST_F(PackTilesTest, TheMapDrawsEachTilesPictureAndLayersOverEachOther) {
     for (const PROBE& probe : probes)
         EXPECT_TRUE(pixelNear(pixelAt2d(probe.x, probe.y), probe.colour, kTolerance)) << probe.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PackTilesDrawingTest, ::testing::Values("grid-zlib.tmx", "grid-bmp.tmx"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "png" : "bmp"); });
 
 struct OBJECT_CASE {
     std::uint16_t kind;
