@@ -3,7 +3,7 @@
 // and pictures are looked up next to the file that names them, then in
 // --tileset-dir. The tileset pictures are named by file name in the asset,
 // to be found on the engine's search paths at run time.
-// Depends on the Tiled readers and converter, lodepng and zlib.
+// Depends on the Tiled readers and converter and the picture reader.
 #pragma once
 
 #include <string>
