@@ -6,21 +6,23 @@
 // the engine's drawing order. The shapes are static (argument 0) or dynamic
 // (argument 1): then each has arrays of its own, drawn from client memory,
 // and a change callback that leaves them as they are, so the engine's
-// figure holds the callback and the check of every array and index after it. A third loop draws the same with one program
-// for every shape, which is what a renderer without a program per animation
-// would issue: the gap between the two bare loops is the price of that
-// design, the gap between the engine and the first bare loop the engine's
-// own. The shapes cover a few pixels of the small test surface, so the CPU
-// cost of issuing the frame dominates; every loop ends with glFinish so that
-// the driver's deferred work is in each figure.
+// figure holds the callback and the check of every array and index after
+// it. A third loop draws the same with one program for every shape, which
+// is what a renderer without a program per animation would issue: the gap
+// between the two bare loops is the price of that design, the gap between
+// the engine and the first bare loop the engine's own. The shapes cover a
+// few pixels of the small test surface, so the CPU cost of issuing the
+// frame dominates; every loop ends with glFinish so that the driver's
+// deferred work is in each figure.
 //
-// 1,000 programs are past what Mesa's llvmpipe keeps compiled: there every
-// draw of a program of its own compiles again, and one frame of the engine
-// or of the first bare loop takes over 20 seconds while the one-program loop
-// takes about 2 ms. Like the sprite benchmark, the program therefore runs on
-// Mesa's softpipe with interpreted vertex shaders unless GALLIUM_DRIVER
-// says otherwise. Depends on the tests' GL fixture and the benchmarks'
-// bare-loop helper.
+// 1,000 programs are more than Mesa keeps of its LLVM-compiled vertex
+// shaders: on llvmpipe as it comes, every draw of a program of its own
+// compiles again, and one frame of the engine or of the first bare loop
+// takes over 20 seconds while the one-program loop takes about 2 ms. Like
+// the sprite benchmark, the program therefore interprets vertex shaders, on
+// Mesa's softpipe unless GALLIUM_DRIVER says otherwise (llvmpipe with
+// interpreted vertex shaders draws the same frames too). Depends on the
+// tests' GL fixture and the benchmarks' bare-loop helper.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
