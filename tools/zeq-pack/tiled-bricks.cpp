@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::int32_t kQuadVertices = 6;
 
-std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
-
 }  // namespace
 
 TILED_BRICKS::TILED_BRICKS(const TILED_MAP& map, const TILED_PICTURES& pictures) {

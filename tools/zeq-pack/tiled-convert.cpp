@@ -17,8 +17,6 @@ constexpr std::uint32_t kOpaqueAlpha = 0xFF000000u;
 constexpr std::size_t kRgbDigits = 6, kArgbDigits = 8;
 constexpr int kHexBase = 16;
 
-std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
-
 // The grid's shape, and the pitch of its rows in pixels.
 struct GRID_SHAPE {
     bool shiftedRows = false;

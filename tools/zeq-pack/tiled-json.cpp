@@ -15,8 +15,6 @@ namespace {
 
 using JSON = nlohmann::json;
 
-std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
-
 JSON parse(const std::string& path, const std::string& bytes) {
     try {
         JSON document = JSON::parse(bytes);

@@ -121,4 +121,7 @@ constexpr unsigned kMostTilesPerSide = 8192;
 constexpr unsigned long long kMostTiles = 1ull << 24;
 constexpr unsigned kMostPixelsPerTile = 4096;
 
+// How a name from the map is written in messages: 'Ground'.
+inline std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
+
 }  // namespace zeq_pack

@@ -81,8 +81,6 @@ private:
     pugi::xml_document document_;
 };
 
-std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
-
 void readProperties(const TMX_READER& in, const pugi::xml_node& owner, std::vector<TILED_PROPERTY>& out,
                     const std::string& prefix = "") {
     for (const pugi::xml_node& node : owner.child("properties").children("property")) {
