@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "pack-error.h"
+#include "tiled-checks.h"
 
 namespace zeq_pack {
 
@@ -79,8 +80,7 @@ std::vector<std::uint32_t> gidsOfCsv(const std::string& text, unsigned long long
             value = value * 10 + static_cast<unsigned>(text[at++] - '0');
         if (at == start || value > UINT32_MAX)
             throw PACK_ERROR(where, "CSV value " + std::to_string(gids.size() + 1) + " is not a tile id");
-        if (gids.size() == tiles)
-            throw PACK_ERROR(where, "the data holds more than the layer's " + std::to_string(tiles) + " tiles");
+        if (gids.size() == tiles) requireTileCount(tiles + 1, tiles, where);
         gids.push_back(static_cast<std::uint32_t>(value));
         skipBlanks();
         if (at < text.size() && text[at] == ',') {
@@ -91,9 +91,7 @@ std::vector<std::uint32_t> gidsOfCsv(const std::string& text, unsigned long long
                                         std::string(1, text[at]) + "', not a comma");
         }
     }
-    if (gids.size() != tiles)
-        throw PACK_ERROR(where, "the data holds " + std::to_string(gids.size()) + " tiles; the layer has " +
-                                    std::to_string(tiles));
+    requireTileCount(gids.size(), tiles, where);
     return gids;
 }
 
@@ -150,12 +148,6 @@ std::vector<std::uint32_t> decodeLayerData(const std::string& encoding, const st
     if (compression == "gzip") return gidsOfBytes(inflateAll(bytes.data(), bytes.size(), kGzipWindow, most, where), tiles, where);
     throw PACK_ERROR(where, "layer data compression '" + compression + "' is not read; save the map with zlib, gzip "
                                                                            "or no compression");
-}
-
-void requireRoomForLayer(const TILED_MAP& map, const std::string& where) {
-    const unsigned long long tiles = static_cast<unsigned long long>(map.width) * map.height;
-    if ((map.layers.size() + 1) * tiles > kMostTiles)
-        throw PACK_ERROR(where, "the map's layers hold more than " + std::to_string(kMostTiles) + " tiles together");
 }
 
 bool isGzip(const std::string& bytes) {

@@ -11,13 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tiled-map.h"
-
 namespace zeq_pack {
-
-// Before one more layer of the map is read: its layers together may hold
-// kMostTiles tiles, which bounds what a small compressed file inflates to.
-void requireRoomForLayer(const TILED_MAP& map, const std::string& where);
 
 // The gids of a layer of `tiles` tiles as its data element holds them:
 // `encoding` "csv" or "base64" ("" for none is refused, since the XML form

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pack-error.h"
+#include "tiled-checks.h"
 #include "tiled-data.h"
 #include "tiled-tmx.h"
 
@@ -141,8 +142,7 @@ TILED_OBJECT readObject(const JSON& value, const std::string& where) {
     object.type = in.find("type") ? in.text("type") : in.text("class");
     object.where = where + " " + (object.name.empty() ? "#" + std::to_string(object.id) : inQuotes(object.name));
     const MEMBERS named(value, object.where);
-    if (named.find("template"))
-        throw PACK_ERROR(object.where, "objects from templates are not read; detach the template in Tiled");
+    if (named.find("template")) refuseTemplate(object.where);
     object.x = named.number("x");
     object.y = named.number("y");
     object.width = named.number("width");
@@ -176,8 +176,7 @@ TILED_IMAGE readImage(const MEMBERS& owner, const std::string& namedBy) {
     TILED_IMAGE image;
     const std::string source = owner.text("image");
     image.where = owner.where() + ": image " + inQuotes(source);
-    if (owner.find("transparentcolor"))
-        throw PACK_ERROR(image.where, "a transparent colour key is not kept; give the picture an alpha channel");
+    if (owner.find("transparentcolor")) refuseColourKey(image.where);
     image.path = besideFile(namedBy, source);
     return image;
 }
@@ -223,8 +222,8 @@ bool looksLikeXml(const std::string& bytes) {
 }
 
 TILED_TILESET readTileset(const MEMBERS& in, const std::string& path, const TILED_FILES& files) {
-    const std::uint32_t firstGid = static_cast<std::uint32_t>(in.whole("firstgid", UINT32_MAX >> 4));
-    if (firstGid == 0) throw PACK_ERROR(in.where(), "a tileset needs a firstgid of 1 or more");
+    const std::uint32_t firstGid =
+        requireFirstGid(static_cast<std::uint32_t>(in.whole("firstgid", UINT32_MAX >> 4)), in.where());
     if (!in.find("source")) return readTilesetBody(in.object(), in.where(), path, firstGid);
     const std::string name = in.text("source");
     const std::string where = in.where() + ": tileset " + inQuotes(name);
@@ -246,8 +245,7 @@ void readLayers(const MEMBERS& parent, const std::string& listWhere, double offs
         const MEMBERS in(list[i], where);
         const std::string type = in.text("type");
         const double x = offsetX + in.number("offsetx"), y = offsetY + in.number("offsety");
-        if (type == "imagelayer")
-            throw PACK_ERROR(where, "image layers are not kept; the engine's tile maps hold tile layers only");
+        if (type == "imagelayer") refuseImageLayer(where);
         if (type == "group") readLayers(in, where + ": layers", x, y, map);
         if (type == "objectgroup") {
             TILED_OBJECT_GROUP group;
@@ -261,17 +259,13 @@ void readLayers(const MEMBERS& parent, const std::string& listWhere, double offs
         }
         if (type != "tilelayer") continue;
         requireRoomForLayer(map, where);
-        if (in.find("chunks"))
-            throw PACK_ERROR(where, "an infinite map's chunks are not read; uncheck 'Infinite' in the map's properties");
+        if (in.find("chunks")) refuseChunks(where);
         TILED_LAYER layer;
         layer.where = where;
         layer.name = in.text("name");
         layer.width = static_cast<unsigned>(in.whole("width", kMostTilesPerSide, map.width));
         layer.height = static_cast<unsigned>(in.whole("height", kMostTilesPerSide, map.height));
-        if (layer.width != map.width || layer.height != map.height)
-            throw PACK_ERROR(where, "the layer is " + std::to_string(layer.width) + "x" + std::to_string(layer.height) +
-                                        " tiles, the map " + std::to_string(map.width) + "x" +
-                                        std::to_string(map.height));
+        requireLayerSize(layer, map);
         layer.offsetX = x;
         layer.offsetY = y;
         layer.opacity = in.number("opacity", 1);
@@ -284,9 +278,7 @@ void readLayers(const MEMBERS& parent, const std::string& listWhere, double offs
                                          tiles, where);
         } else {
             const JSON& gids = in.array("data");
-            if (gids.size() != tiles)
-                throw PACK_ERROR(where, "the data holds " + std::to_string(gids.size()) + " tiles; the layer has " +
-                                            std::to_string(tiles));
+            requireTileCount(gids.size(), tiles, where);
             for (const JSON& gid : gids) {
                 if (!gid.is_number_unsigned() || gid.get<unsigned long long>() > UINT32_MAX)
                     throw PACK_ERROR(where, "tile " + std::to_string(layer.gids.size()) + " of the data is not a tile id");
@@ -315,11 +307,8 @@ TILED_MAP readTiledJson(const std::string& path, const std::string& bytes, const
     map.tileHeight = static_cast<unsigned>(in.whole("tileheight", kMostPixelsPerTile));
     map.hexSideLength = static_cast<unsigned>(in.whole("hexsidelength", kMostPixelsPerTile));
     map.backgroundColor = in.text("backgroundcolor");
-    if (in.flag("infinite"))
-        throw PACK_ERROR(path, "infinite maps (stored in chunks) are not read; uncheck 'Infinite' in the map's "
-                               "properties");
-    if (static_cast<unsigned long long>(map.width) * map.height > kMostTiles)
-        throw PACK_ERROR(path, "the map has more than " + std::to_string(kMostTiles) + " tiles a layer");
+    if (in.flag("infinite")) refuseInfiniteMap(path);
+    requireMapSize(map, path);
     readProperties(in, map.properties);
     const JSON& tilesets = in.array("tilesets");
     for (std::size_t i = 0; i < tilesets.size(); ++i)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "pack-error.h"
+#include "tiled-checks.h"
 #include "tiled-data.h"
 
 namespace zeq_pack {
@@ -129,7 +130,7 @@ TILED_OBJECT readObject(const TMX_READER& in, const pugi::xml_node& node) {
     object.rotation = in.number(node, "rotation");
     object.gid = in.whole(node, "gid", UINT32_MAX);
     if (node.attribute("template"))
-        throw PACK_ERROR(object.where, "objects from templates are not read; detach the template in Tiled");
+        refuseTemplate(object.where);
     if (node.child("ellipse")) object.shape = TILED_OBJECT::SHAPE::ELLIPSE;
     if (node.child("point")) object.shape = TILED_OBJECT::SHAPE::POINT;
     if (node.child("text")) object.shape = TILED_OBJECT::SHAPE::TEXT;
@@ -154,8 +155,7 @@ std::vector<TILED_OBJECT> readObjects(const TMX_READER& in, const pugi::xml_node
 TILED_IMAGE readImage(const TMX_READER& in, const pugi::xml_node& node) {
     TILED_IMAGE image;
     image.where = in.where(node) + ": image " + inQuotes(node.attribute("source").value());
-    if (node.attribute("trans"))
-        throw PACK_ERROR(image.where, "a transparent colour key is not kept; give the picture an alpha channel");
+    if (node.attribute("trans")) refuseColourKey(image.where);
     if (!node.attribute("source") || *node.attribute("source").value() == 0)
         throw PACK_ERROR(image.where, "pictures inside the map file are not read; save the picture as a file");
     image.path = besideFile(in.path(), node.attribute("source").value());
@@ -188,8 +188,7 @@ void readTilesetBody(const TMX_READER& in, const pugi::xml_node& node, TILED_TIL
 }
 
 TILED_TILESET readTileset(const TMX_READER& in, const pugi::xml_node& node, const TILED_FILES& files) {
-    const std::uint32_t firstGid = in.whole(node, "firstgid", UINT32_MAX >> 4);
-    if (firstGid == 0) throw PACK_ERROR(in.where(node), "a tileset needs a firstgid of 1 or more");
+    const std::uint32_t firstGid = requireFirstGid(in.whole(node, "firstgid", UINT32_MAX >> 4), in.where(node));
     if (!node.attribute("source")) {
         TILED_TILESET tileset;
         tileset.firstGid = firstGid;
@@ -209,20 +208,16 @@ std::vector<std::uint32_t> readData(const TMX_READER& in, const pugi::xml_node& 
                                     const std::string& where) {
     const pugi::xml_node data = layer.child("data");
     if (!data) throw PACK_ERROR(where, "the layer has no <data>");
-    if (data.child("chunk"))
-        throw PACK_ERROR(where, "an infinite map's chunks are not read; uncheck 'Infinite' in the map's properties");
+    if (data.child("chunk")) refuseChunks(where);
     const std::string encoding = data.attribute("encoding").value();
     if (!encoding.empty())
         return decodeLayerData(encoding, data.attribute("compression").value(), data.text().get(), tiles, where);
     std::vector<std::uint32_t> gids;
     for (const pugi::xml_node& tile : data.children("tile")) {
-        if (gids.size() == tiles)
-            throw PACK_ERROR(where, "the data holds more than the layer's " + std::to_string(tiles) + " tiles");
+        if (gids.size() == tiles) requireTileCount(tiles + 1, tiles, where);
         gids.push_back(in.whole(tile, "gid", UINT32_MAX));
     }
-    if (gids.size() != tiles)
-        throw PACK_ERROR(where, "the data holds " + std::to_string(gids.size()) + " tiles; the layer has " +
-                                    std::to_string(tiles));
+    requireTileCount(gids.size(), tiles, where);
     return gids;
 }
 
@@ -234,8 +229,7 @@ void readLayers(const TMX_READER& in, const pugi::xml_node& parent, double offse
         const std::string name = node.attribute("name").value();
         const std::string where = in.where(node) + ": " + (kind == "layer" ? "layer " : kind + " ") + inQuotes(name);
         const double x = offsetX + in.number(node, "offsetx"), y = offsetY + in.number(node, "offsety");
-        if (kind == "imagelayer")
-            throw PACK_ERROR(where, "image layers are not kept; the engine's tile maps hold tile layers only");
+        if (kind == "imagelayer") refuseImageLayer(where);
         if (kind == "group") readLayers(in, node, x, y, map);
         if (kind == "objectgroup") {
             TILED_OBJECT_GROUP group;
@@ -254,10 +248,7 @@ void readLayers(const TMX_READER& in, const pugi::xml_node& parent, double offse
         layer.name = name;
         layer.width = in.whole(node, "width", kMostTilesPerSide, map.width);
         layer.height = in.whole(node, "height", kMostTilesPerSide, map.height);
-        if (layer.width != map.width || layer.height != map.height)
-            throw PACK_ERROR(where, "the layer is " + std::to_string(layer.width) + "x" + std::to_string(layer.height) +
-                                        " tiles, the map " + std::to_string(map.width) + "x" +
-                                        std::to_string(map.height));
+        requireLayerSize(layer, map);
         layer.offsetX = x;
         layer.offsetY = y;
         layer.opacity = in.number(node, "opacity", 1);
@@ -293,11 +284,8 @@ TILED_MAP readTmx(const std::string& path, const std::string& bytes, const TILED
     map.tileHeight = in.whole(root, "tileheight", kMostPixelsPerTile);
     map.hexSideLength = in.whole(root, "hexsidelength", kMostPixelsPerTile);
     map.backgroundColor = root.attribute("backgroundcolor").value();
-    if (in.whole(root, "infinite", 1) != 0)
-        throw PACK_ERROR(in.where(root), "infinite maps (stored in chunks) are not read; uncheck 'Infinite' in the "
-                                         "map's properties");
-    if (static_cast<unsigned long long>(map.width) * map.height > kMostTiles)
-        throw PACK_ERROR(in.where(root), "the map has more than " + std::to_string(kMostTiles) + " tiles a layer");
+    if (in.whole(root, "infinite", 1) != 0) refuseInfiniteMap(in.where(root));
+    requireMapSize(map, in.where(root));
     readProperties(in, root, map.properties);
     for (const pugi::xml_node& node : root.children("tileset")) map.tilesets.push_back(readTileset(in, node, files));
     readLayers(in, root, 0, 0, map);
