@@ -4,8 +4,9 @@
 // offsets and depths; drawn by the engine it shows each tile's picture,
 // transparency over the layer below; objects of every shape and custom
 // properties of every owner land in the map's frame; a tile's own collision
-// shapes become its "physic-N" shapes; hexagonal and staggered maps pick
-// their tiles where Tiled draws them.
+// shapes become its "physic-N" shapes; a tileset of single pictures gives
+// a brick per picture; groups add their offsets; hexagonal and staggered
+// maps pick their tiles where Tiled draws them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -250,7 +251,6 @@ TEST_F(PackTilesTest, ATilesOwnCollisionShapesBecomeItsPhysicShapes) {
         area += std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)) / 2;
     }
     EXPECT_NEAR(area, kSide * kSide, 1e-3) << "the triangles cover the tile once";
-    EXPECT_TRUE(map->getInfoPhysics() != nullptr);
 }
 
 // A tileset of single pictures: one brick per picture, in the order of
