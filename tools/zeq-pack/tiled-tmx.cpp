@@ -273,7 +273,7 @@ TILED_MAP readTmx(const std::string& path, const std::string& bytes, const TILED
     const TMX_READER in(path, bytes);
     const pugi::xml_node root = in.root("map");
     TILED_MAP map;
-    map.where = path;
+    map.where = in.where(root);
     map.orientation = root.attribute("orientation") ? root.attribute("orientation").value() : "orthogonal";
     map.renderOrder = root.attribute("renderorder") ? root.attribute("renderorder").value() : "right-down";
     map.staggerAxis = root.attribute("staggeraxis").value();

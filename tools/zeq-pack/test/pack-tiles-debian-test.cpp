@@ -115,8 +115,8 @@ const REFUSED kRefused[] = {
      ":219: layer 'Ground', tile (10, 18): a flipped or rotated tile is not kept"},
     {"rpgIsland", "rpg/island.tmx", ":4: layer 'Ground', tile (22, 21): a flipped or rotated tile is not kept"},
     {"isometricStaggered", "isometric_staggered_grass_and_water.tmx.gz", ":2: infinite maps (stored in chunks)"},
-    {"isometric", "isometric_grass_and_water.tmx", ": isometric (diamond) maps are not kept"},
-    {"hexagonalColumns", "test_hexagonal_tile_60x60x30.tmx", ": a hexagonal map staggered along x"},
+    {"isometric", "isometric_grass_and_water.tmx", ":2: isometric (diamond) maps are not kept"},
+    {"hexagonalColumns", "test_hexagonal_tile_60x60x30.tmx", ":2: a hexagonal map staggered along x"},
     {"colourKeyedSewers", "sewers.tmx", ":4: image 'sewer_tileset.png': a transparent colour key is not kept"},
 };
 

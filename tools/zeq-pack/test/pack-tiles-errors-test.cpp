@@ -65,7 +65,7 @@ void PrintTo(const BAD_MAP& c, std::ostream* out) { *out << c.name; }
 const BAD_MAP kBadMaps[] = {
     // what the engine's tile maps cannot hold
     {"isometric", "map.tmx", tmx("orientation=\"isometric\"", kGround),
-     "map.tmx: isometric (diamond) maps are not kept"},
+     "map.tmx:2: isometric (diamond) maps are not kept"},
     {"flippedTile", "map.tmx", tmx(kOrthogonal, kGround + csvLayer("1,2,0,3,2147483652,1", "Walls")),
      "map.tmx:9: layer 'Walls', tile (1, 1): a flipped or rotated tile is not kept"},
     {"rotatedHexTile", "map.tmx", tmx(kOrthogonal, csvLayer("268435457,2,0,3,4,1")),
@@ -85,12 +85,12 @@ const BAD_MAP kBadMaps[] = {
     {"imageLayerInJson", "map.json", json("{\"type\": \"imagelayer\", \"name\": \"Sky\"}"),
      "map.json: layers[0] 'Sky': image layers are not kept"},
     {"staggeredColumns", "map.tmx", tmx("orientation=\"hexagonal\" staggeraxis=\"x\" staggerindex=\"odd\"", kGround),
-     "map.tmx: a hexagonal map staggered along x (shifted columns) is not kept"},
+     "map.tmx:2: a hexagonal map staggered along x (shifted columns) is not kept"},
     {"staggerOfTheWrongRows", "map.tmx", tmx("orientation=\"staggered\" staggeraxis=\"y\" staggerindex=\"even\"", kGround),
-     "map.tmx: a staggered map with stagger index 'even' and 2 rows shifts the rows the engine leaves in place"},
+     "map.tmx:2: a staggered map with stagger index 'even' and 2 rows shifts the rows the engine leaves in place"},
     {"halfPixelRows", "map.tmx",
      tmx("orientation=\"hexagonal\" staggeraxis=\"y\" staggerindex=\"odd\" hexsidelength=\"3\"", kGround),
-     "map.tmx: the rows lie 11/2 pixels apart"},
+     "map.tmx:2: the rows lie 11/2 pixels apart"},
     {"textObject", "map.tmx",
      tmx(kOrthogonal, kGround + " <objectgroup name=\"Signs\">\n  <object id=\"4\" name=\"label\" x=\"1\" y=\"1\">"
                                 "<text>Hi</text></object>\n </objectgroup>\n"),
@@ -161,7 +161,7 @@ const BAD_MAP kBadMaps[] = {
      "map.tmx:6: layer 'Ground': the layer is 2x2 tiles, the map 3x2"},
     {"numberThatIsNot", "map.tmx", "<map orientation=\"orthogonal\" width=\"x3\" height=\"2\"/>\n",
      "map.tmx:1: <map> width 'x3' is not a whole number"},
-    {"noLayer", "map.tmx", tmx(kOrthogonal, ""), "map.tmx: the map has no tile layer"},
+    {"noLayer", "map.tmx", tmx(kOrthogonal, ""), "map.tmx:2: the map has no tile layer"},
 };
 
 class PackTilesErrorTest : public ::testing::TestWithParam<BAD_MAP> {
