@@ -11,6 +11,8 @@
 #include <core_zeq/asset-stream.h>
 #include <core_zeq/asset-tile.h>
 #include <core_zeq/audio-manager-interface.h>
+#include <core_zeq/audio-manager.h>
+#include <core_zeq/audio.h>
 #include <core_zeq/base-shader.h>
 #include <core_zeq/buffer-gl.h>
 #include <core_zeq/camera-target.h>

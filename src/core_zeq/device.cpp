@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core_zeq/audio-manager.h"
 #include "core_zeq/mesh-manager.h"
 #include "core_zeq/physics.h"
 #include "core_zeq/platform/java-host.h"
@@ -29,6 +30,7 @@ void DEVICE::quit() {
     TEXTURE_MANAGER::release();
     MESH_MANAGER::release();
     // Sounds are stopped through the bridge, so the bridge goes last.
+    releaseAudioManager();
     util::COMMON_JNI::release();
     delete instanceDevice;
     instanceDevice = nullptr;

@@ -137,6 +137,11 @@ void setAudioBoolAnswer(const std::string& method, bool answer) {
                  static_cast<jboolean>(answer ? JNI_TRUE : JNI_FALSE));
 }
 
+void setAudioBoolAnswerFor(const std::string& method, const std::string& key, bool answer) {
+    callRecorder("setBooleanAnswerFor", "(Ljava/lang/String;Ljava/lang/String;Z)V", JAVA_STRING(method).get(),
+                 JAVA_STRING(key).get(), static_cast<jboolean>(answer ? JNI_TRUE : JNI_FALSE));
+}
+
 void setAudioFloatAnswer(const std::string& method, float answer) {
     // Floats travel through C varargs as doubles; JNI reads them back as float.
     callRecorder("setFloatAnswer", "(Ljava/lang/String;F)V", JAVA_STRING(method).get(), static_cast<jdouble>(answer));

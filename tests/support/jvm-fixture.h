@@ -38,6 +38,9 @@ void setAssetDescriptor(const std::string& name, const std::string& path, long l
 
 // AudioManagerJniEngine's answers, by method name; unset answers are false, 0 and 0.0.
 void setAudioBoolAnswer(const std::string& method, bool answer);
+// The answer of `method` when its key argument reads `key`, ahead of the method-wide
+// answer: a path for onLoadAudioJniEngine, a handle for play and the state queries.
+void setAudioBoolAnswerFor(const std::string& method, const std::string& key, bool answer);
 void setAudioFloatAnswer(const std::string& method, float answer);
 void setAudioIntAnswer(const std::string& method, int answer);
 // onNewAudioJniEngine hands out `handle`, then the numbers after it.

@@ -2,7 +2,9 @@ package org.corezeq.host;
 
 /**
  * Sounds, driven by handle. New sounds get consecutive handles; every other
- * answer comes from HostRecorder's tables (false, 0 or 0.0 unless set).
+ * answer comes from HostRecorder's tables (false, 0 or 0.0 unless set). A
+ * load answers by its path and the state queries by their handle where the
+ * test gave such an answer, by the method-wide answer otherwise.
  */
 public final class AudioManagerJniEngine {
     private AudioManagerJniEngine() {}
@@ -13,11 +15,13 @@ public final class AudioManagerJniEngine {
     }
 
     public static boolean onLoadAudioJniEngine(int handle, String path, boolean first, boolean second) {
-        return answerBoolean("onLoadAudioJniEngine", handle, path, first, second);
+        HostRecorder.record("onLoadAudioJniEngine", handle, path, first, second);
+        return HostRecorder.booleanAnswer("onLoadAudioJniEngine", path);
     }
 
     public static boolean onPlayAudioJniEngine(int handle, boolean flag) {
-        return answerBoolean("onPlayAudioJniEngine", handle, flag);
+        HostRecorder.record("onPlayAudioJniEngine", handle, flag);
+        return HostRecorder.booleanAnswer("onPlayAudioJniEngine", handle);
     }
 
     public static void onPauseAudioJniEngine(int handle) {
@@ -41,11 +45,11 @@ public final class AudioManagerJniEngine {
     }
 
     public static boolean onIsPlayingAudioJniEngine(int handle) {
-        return answerBoolean("onIsPlayingAudioJniEngine", handle);
+        return answerByHandle("onIsPlayingAudioJniEngine", handle);
     }
 
     public static boolean onIsPausedAudioJniEngine(int handle) {
-        return answerBoolean("onIsPausedAudioJniEngine", handle);
+        return answerByHandle("onIsPausedAudioJniEngine", handle);
     }
 
     public static void onSetVolumeAudioJniEngine(int handle, float volume) {
@@ -81,9 +85,9 @@ public final class AudioManagerJniEngine {
         HostRecorder.record("onSetPositionAudioJniEngine", handle, position);
     }
 
-    private static boolean answerBoolean(String method, Object... arguments) {
-        HostRecorder.record(method, arguments);
-        return HostRecorder.booleanAnswer(method);
+    private static boolean answerByHandle(String method, int handle) {
+        HostRecorder.record(method, handle);
+        return HostRecorder.booleanAnswer(method, handle);
     }
 
     private static float answerFloat(String method, Object... arguments) {

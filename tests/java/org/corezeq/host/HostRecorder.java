@@ -48,6 +48,8 @@ public final class HostRecorder {
     private static final Map<String, Image> images = new HashMap<>();
     private static final Map<String, Region> regions = new HashMap<>();
     private static final Map<String, Boolean> booleanAnswers = new HashMap<>();
+    // By method and one argument's text (a handle, a path), ahead of booleanAnswers.
+    private static final Map<String, Boolean> keyedBooleanAnswers = new HashMap<>();
     private static final Map<String, Float> floatAnswers = new HashMap<>();
     private static final Map<String, Integer> intAnswers = new HashMap<>();
     private static int nextAudioHandle = FIRST_AUDIO_HANDLE;
@@ -66,6 +68,7 @@ public final class HostRecorder {
         images.clear();
         regions.clear();
         booleanAnswers.clear();
+        keyedBooleanAnswers.clear();
         floatAnswers.clear();
         intAnswers.clear();
         nextAudioHandle = FIRST_AUDIO_HANDLE;
@@ -94,6 +97,11 @@ public final class HostRecorder {
 
     public static void setBooleanAnswer(String method, boolean answer) {
         booleanAnswers.put(method, answer);
+    }
+
+    /** The answer of `method` when its key argument reads `key`, whatever the method-wide answer. */
+    public static void setBooleanAnswerFor(String method, String key, boolean answer) {
+        keyedBooleanAnswers.put(keyOf(method, key), answer);
     }
 
     public static void setFloatAnswer(String method, float answer) {
@@ -146,6 +154,15 @@ public final class HostRecorder {
 
     static boolean booleanAnswer(String method) {
         return booleanAnswers.getOrDefault(method, false);
+    }
+
+    static boolean booleanAnswer(String method, Object key) {
+        Boolean keyed = keyedBooleanAnswers.get(keyOf(method, String.valueOf(key)));
+        return keyed != null ? keyed : booleanAnswer(method);
+    }
+
+    private static String keyOf(String method, String key) {
+        return method + '\n' + key;
     }
 
     static float floatAnswer(String method) {
