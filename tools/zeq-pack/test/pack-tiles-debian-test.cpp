@@ -143,41 +143,56 @@ constexpr unsigned kDesertTile = 32, kDesertColumns = 8, kDesertMargin = 1, kDes
 constexpr unsigned kEdge = 1;
 constexpr int kTexelTolerance = 3;
 
-class PackTilesDesertDrawingTest : public PACK_TILES_TEST {};
+class PackTilesDesertDrawingTest : public PACK_TILES_TEST {
+protected:
+    // Brings each picked cell to the middle of the view, draws a frame
+    // through the main loop and reads the cell back texel by texel against
+    // the tileset picture.
+    void expectPickedCellsShowTheirTexels(zeq::TILE& map, const std::vector<unsigned char>& picture,
+                                          unsigned pictureWidth, const char* when) {
+        const TILED_GRID grid = kExamples[0].grid;
+        for (const PICK& pick : kDesertPicks) {
+            const zeq::VEC2 centre = grid.centre(pick.column, pick.row);
+            map.position = zeq::VEC3(-centre.x, -centre.y, 1);
+            frame();
+            const unsigned id = pick.gid - 1;
+            const unsigned left = kDesertMargin + id % kDesertColumns * (kDesertTile + kDesertSpacing);
+            const unsigned top = kDesertMargin + id / kDesertColumns * (kDesertTile + kDesertSpacing);
+            unsigned wrong = 0;
+            std::string first;
+            for (unsigned y = kEdge; y < kDesertTile - kEdge; ++y)
+                for (unsigned x = kEdge; x < kDesertTile - kEdge; ++x) {
+                    const unsigned char* texel = &picture[((top + y) * pictureWidth + left + x) * 4];
+                    const RGBA8 expected{texel[0], texel[1], texel[2], 255};
+                    // Texel (x, y) from the tile's top-left, at its centre.
+                    const render_test::PIXEL p =
+                        pixelOf2d(x + 0.5f - kDesertTile / 2.0f, kDesertTile / 2.0f - y - 0.5f);
+                    const RGBA8 actual = test_support::readPixel(p.x, p.y);
+                    if (test_support::pixelNear(actual, expected, kTexelTolerance)) continue;
+                    if (wrong++ == 0)
+                        first = "texel " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                                ::testing::PrintToString(actual) + " for " + ::testing::PrintToString(expected);
+                }
+            EXPECT_EQ(wrong, 0u) << when << ": Tiled's tile (" << pick.column << ", " << pick.row << "), gid "
+                                 << pick.gid << "; first " << first;
+        }
+    }
+};
 
-// Each picked cell is brought to the middle of the view, drawn through the
-// main loop and read back texel by texel against the tileset picture.
-TEST_F(PackTilesDesertDrawingTest, EachCellShowsTheTexelsOfItsTile) {
+// The same texels before and after the GL context is really lost and the
+// map restored from its file.
+TEST_F(PackTilesDesertDrawingTest, EachCellShowsTheTexelsOfItsTileBeforeAndAfterAContextLoss) {
     std::vector<unsigned char> picture;
     unsigned pictureWidth = 0, pictureHeight = 0;
     ASSERT_EQ(lodepng::decode(picture, pictureWidth, pictureHeight, tiledExample("tmw_desert_spacing.png")), 0u);
     zeq::TILE* map = loadMap(import(tiledExample("desert.tmx")), kTiledExamples);
     ASSERT_NE(map, nullptr);
-    const TILED_GRID grid = kExamples[0].grid;
-    for (const PICK& pick : kDesertPicks) {
-        const zeq::VEC2 centre = grid.centre(pick.column, pick.row);
-        map->position = zeq::VEC3(-centre.x, -centre.y, 1);
-        frame();
-        const unsigned id = pick.gid - 1;
-        const unsigned left = kDesertMargin + id % kDesertColumns * (kDesertTile + kDesertSpacing);
-        const unsigned top = kDesertMargin + id / kDesertColumns * (kDesertTile + kDesertSpacing);
-        unsigned wrong = 0;
-        std::string first;
-        for (unsigned y = kEdge; y < kDesertTile - kEdge; ++y)
-            for (unsigned x = kEdge; x < kDesertTile - kEdge; ++x) {
-                const unsigned char* texel = &picture[((top + y) * pictureWidth + left + x) * 4];
-                const RGBA8 expected{texel[0], texel[1], texel[2], 255};
-                // Texel (x, y) from the tile's top-left, at its centre.
-                const render_test::PIXEL p = pixelOf2d(x + 0.5f - kDesertTile / 2.0f, kDesertTile / 2.0f - y - 0.5f);
-                const RGBA8 actual = test_support::readPixel(p.x, p.y);
-                if (test_support::pixelNear(actual, expected, kTexelTolerance)) continue;
-                if (wrong++ == 0)
-                    first = "texel " + std::to_string(x) + "," + std::to_string(y) + ": " +
-                            ::testing::PrintToString(actual) + " for " + ::testing::PrintToString(expected);
-            }
-        EXPECT_EQ(wrong, 0u) << "Tiled's tile (" << pick.column << ", " << pick.row << "), gid " << pick.gid
-                             << "; first " << first;
-    }
+    expectPickedCellsShowTheirTexels(*map, picture, pictureWidth, "before");
+    // As a host does when its activity stops.
+    game->onStop();
+    ASSERT_NO_FATAL_FAILURE(loseContextAndRestore());
+    ASSERT_TRUE(map->isLoaded());
+    expectPickedCellsShowTheirTexels(*map, picture, pictureWidth, "after a context loss");
 }
 
 }  // namespace
