@@ -94,8 +94,10 @@ void TILED_BRICKS::addBrick(const TILED_MAP& map, const TILED_TILESET& tileset, 
     // stands on its bottom-left corner (y runs down in Tiled's offsets).
     const double left = -0.5 * map.tileWidth + tileset.offsetX;
     const double bottom = -0.5 * map.tileHeight - tileset.offsetY;
-    const float x0 = static_cast<float>(left), x1 = static_cast<float>(left + width);
-    const float y0 = static_cast<float>(bottom), y1 = static_cast<float>(bottom + height);
+    const double drawnWidth = tileset.drawnAtGridSize ? map.tileWidth : width;
+    const double drawnHeight = tileset.drawnAtGridSize ? map.tileHeight : height;
+    const float x0 = static_cast<float>(left), x1 = static_cast<float>(left + drawnWidth);
+    const float y0 = static_cast<float>(bottom), y1 = static_cast<float>(bottom + drawnHeight);
     asset_writer::FRAME frame;
     frame.stride = util::kStride2d;
     // Bottom-left, top-left, bottom-right; bottom-right, top-left, top-right:
@@ -108,8 +110,9 @@ void TILED_BRICKS::addBrick(const TILED_MAP& map, const TILED_TILESET& tileset, 
     frame.subsets.push_back(asset_writer::vertexSubset(texture.c_str(), 0, kQuadVertices, size.hasAlpha));
     frames.push_back(std::move(frame));
     if (tile == nullptr) return;
-    // Collision shapes are drawn on the picture, from its top-left corner.
-    const TILED_FRAME onPicture{-left, bottom + height};
+    // Collision shapes are drawn on the picture, from its top-left corner,
+    // and stretched with it.
+    const TILED_FRAME onPicture{-left, bottom + drawnHeight, drawnWidth / width, drawnHeight / height};
     for (const TILED_OBJECT& object : tile->collision)
         appendObject(object, kPhysicPrefix + std::to_string(brick), onPicture, 0, 0, shapes);
     appendProperties(tile->properties, "brick:" + std::to_string(brick), tileset.where, properties);

@@ -2,7 +2,7 @@
 // the order of their first global id, becomes one frame of the asset, a
 // quad of the tile's picture placed in its cell as Tiled draws it (the
 // picture's bottom-left corner on the cell's, moved by the tileset's tile
-// offset) with texture coordinates into the tileset's picture, which the
+// offset; stretched over the cell when the tileset says so) with texture coordinates into the tileset's picture, which the
 // frame names by file name for the engine to find at run time. A tileset
 // of single pictures gives one brick per picture. The tiles' own collision
 // shapes become objects named "physic-" and the brick, their properties

@@ -30,6 +30,14 @@ void refuseColourKey(const std::string& where) {
     throw PACK_ERROR(where, "a transparent colour key is not kept; give the picture an alpha channel");
 }
 
+bool drawnAtGridSize(const std::string& renderSize, const std::string& fillMode, const std::string& where) {
+    if (renderSize != "" && renderSize != "tile" && renderSize != "grid")
+        throw PACK_ERROR(where, "unknown tile render size '" + renderSize + "'");
+    if (fillMode != "" && fillMode != "stretch")
+        throw PACK_ERROR(where, "the fill mode '" + fillMode + "' is not kept; use 'stretch'");
+    return renderSize == "grid";
+}
+
 std::uint32_t requireFirstGid(std::uint32_t firstGid, const std::string& where) {
     if (firstGid == 0) throw PACK_ERROR(where, "a tileset needs a firstgid of 1 or more");
     return firstGid;

@@ -17,6 +17,11 @@ namespace zeq_pack {
 [[noreturn]] void refuseTemplate(const std::string& where);
 [[noreturn]] void refuseColourKey(const std::string& where);
 
+// How a tileset's tiles are sized when drawn: "tile" (their own size, the
+// default) or "grid" (stretched over their cell); a fill mode other than
+// stretching is refused. True for "grid".
+bool drawnAtGridSize(const std::string& renderSize, const std::string& fillMode, const std::string& where);
+
 // A tileset's first global id, which must be 1 or more.
 std::uint32_t requireFirstGid(std::uint32_t firstGid, const std::string& where);
 // At most kMostTiles tiles a layer.

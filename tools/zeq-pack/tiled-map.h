@@ -62,6 +62,7 @@ struct TILED_TILESET {
     unsigned columns = 0;    // 0: not given, worked out from the picture
     unsigned tileCount = 0;  // 0: not given
     int offsetX = 0, offsetY = 0;  // drawing offset of every tile, y down
+    bool drawnAtGridSize = false;  // tilerendersize "grid": each tile stretched over its cell
     TILED_IMAGE image;             // empty path: an image collection
     std::map<unsigned, TILED_TILE> tiles;  // by local id
     std::vector<TILED_PROPERTY> properties;

@@ -36,7 +36,8 @@ struct PLACER {
         // y runs down in Tiled, so this turns clockwise as Tiled shows it.
         const double x = object.x + offsetX + localX * c - localY * s;
         const double y = object.y + offsetY + localX * s + localY * c;
-        return zeq::VEC2(static_cast<float>(x - frame.originX), static_cast<float>(frame.originY - y));
+        return zeq::VEC2(static_cast<float>(x * frame.scaleX - frame.originX),
+                         static_cast<float>(frame.originY - y * frame.scaleY));
     }
 };
 
@@ -130,12 +131,15 @@ void appendObject(const TILED_OBJECT& object, const std::string& name, const TIL
         case TILED_OBJECT::SHAPE::POINT:
             out.push_back(made(kObjectPoint, name, {place.at(0, 0)}));
             return;
-        case TILED_OBJECT::SHAPE::ELLIPSE:
-            if (turned && w != h)
+        case TILED_OBJECT::SHAPE::ELLIPSE: {
+            const double across = w * frame.scaleX, down = h * frame.scaleY;
+            if (turned && across != down)
                 throw PACK_ERROR(object.where, "a turned ellipse cannot be kept; only upright ellipses and circles");
-            out.push_back(made(w == h ? kObjectCircle : kObjectEllipse, name,
-                               {place.at(w / 2, h / 2), zeq::VEC2(static_cast<float>(w / 2), static_cast<float>(h / 2))}));
+            out.push_back(made(across == down ? kObjectCircle : kObjectEllipse, name,
+                               {place.at(w / 2, h / 2),
+                                zeq::VEC2(static_cast<float>(across / 2), static_cast<float>(down / 2))}));
             return;
+        }
         case TILED_OBJECT::SHAPE::POLYGON:
         case TILED_OBJECT::SHAPE::POLYLINE: {
             if (object.points.size() > kMostPoints)
@@ -153,7 +157,8 @@ void appendObject(const TILED_OBJECT& object, const std::string& name, const TIL
             const double top = object.gid != 0 ? -h : 0;
             if (!turned) {
                 out.push_back(made(kObjectRectangle, name,
-                                   {place.at(w / 2, top + h / 2), zeq::VEC2(static_cast<float>(w), static_cast<float>(h))}));
+                                   {place.at(w / 2, top + h / 2), zeq::VEC2(static_cast<float>(w * frame.scaleX),
+                                                                            static_cast<float>(h * frame.scaleY))}));
                 return;
             }
             appendPolygon({place.at(0, top), place.at(w, top), place.at(w, top + h), place.at(0, top + h)}, name,

@@ -34,9 +34,12 @@ const char* objectKindName(std::uint16_t typeObj);
 // Objects named so carry the collision shapes of a brick (name + brick number).
 constexpr const char* kPhysicPrefix = "physic-";
 
-// Tiled pixels (y down) to the map's frame: (x - origin.x, origin.y - y).
+// Tiled pixels (y down) to the map's frame: (x * scale.x - origin.x,
+// origin.y - y * scale.y); the scale stretches a tile's shapes with its
+// picture.
 struct TILED_FRAME {
     double originX = 0, originY = 0;
+    double scaleX = 1, scaleY = 1;
 };
 
 // Appends `object` under `name`, moved by the offset (Tiled pixels) of its

@@ -108,6 +108,11 @@ const BAD_MAP kBadMaps[] = {
      " <tileset firstgid=\"1\" name=\"keyed\" tilewidth=\"8\" tileheight=\"8\">\n"
      "  <image source=\"tiles.png\" trans=\"ff00ff\"/>\n </tileset>\n</map>\n",
      "map.tmx:3: image 'tiles.png': a transparent colour key is not kept"},
+    {"fillModeOtherThanStretching", "map.tmx",
+     "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n"
+     " <tileset firstgid=\"1\" name=\"fitted\" tilewidth=\"8\" tileheight=\"8\" tilerendersize=\"grid\" "
+     "fillmode=\"preserve-aspect-fit\">\n  <image source=\"tiles.png\"/>\n </tileset>\n</map>\n",
+     "map.tmx:2: tileset 'fitted': the fill mode 'preserve-aspect-fit' is not kept"},
     // what cannot be read
     {"brokenXml", "map.tmx", tmx(kOrthogonal, " <layer name=\"Ground\">\n  <data encoding=\"csv\">1,2</dat>\n"),
      "map.tmx:7: broken XML"},

@@ -289,6 +289,28 @@ TEST_F(PackTilesTest, ATilesetOfSinglePicturesGivesOneBrickPerPictureAtItsOwnSiz
     EXPECT_EQ(map.layers[0].tiles.at(1).idBrick, 0u);
 }
 
+// A tileset drawn at the grid's size stretches each picture over its cell,
+// and the tile's collision shapes with it.
+TEST_F(PackTilesTest, ATilesetDrawnAtGridSizeStretchesItsPicturesAndShapesOverTheCell) {
+    const std::string out = import(tiledFixture("stretched.tmx"));
+    asset_writer::ASSET asset(util::TYPE_MESH_UNKNOWN);
+    bool more = false;
+    std::string error;
+    ASSERT_TRUE(asset_writer::readFile(out, asset, more, error)) << error;
+    ASSERT_EQ(asset.frames.size(), 1u);
+    EXPECT_EQ(asset.frames[0].positions, (std::vector<float>{-4, -4, -4, 4, 4, -4, 4, -4, -4, 4, 4, 4}));
+    const asset_writer::TILE_MAP map = readTileMap(out);
+    ASSERT_EQ(map.objects.size(), 1u);
+    // The picture's lower half, 19 x 9.5 pixels, over the cell's lower half.
+    EXPECT_EQ(map.objects[0].name, "physic-0");
+    EXPECT_EQ(map.objects[0].typeObj, 1);
+    ASSERT_EQ(map.objects[0].points.size(), 2u);
+    EXPECT_NEAR(map.objects[0].points[0].x, 0, 1e-5);
+    EXPECT_NEAR(map.objects[0].points[0].y, -2, 1e-5);
+    EXPECT_NEAR(map.objects[0].points[1].x, 8, 1e-5);
+    EXPECT_NEAR(map.objects[0].points[1].y, 4, 1e-5);
+}
+
 // Groups nest layers: their offsets add up to each layer's, and layers
 // keep the order they are drawn in; a class property gives one property a
 // member, in both file forms.
