@@ -114,7 +114,7 @@ void TILED_BRICKS::addBrick(const TILED_MAP& map, const TILED_TILESET& tileset, 
     // and stretched with it.
     const TILED_FRAME onPicture{-left, bottom + drawnHeight, drawnWidth / width, drawnHeight / height};
     for (const TILED_OBJECT& object : tile->collision)
-        appendObject(object, kPhysicPrefix + std::to_string(brick), onPicture, 0, 0, shapes);
+        appendObject(object, kPhysicPrefix + std::to_string(brick), onPicture, OBJECT_PLACE{}, shapes);
     appendProperties(tile->properties, "brick:" + std::to_string(brick), tileset.where, properties);
 }
 

@@ -105,6 +105,16 @@ void noteLayer(const TILED_LAYER& layer, std::vector<std::string>& notes) {
     if (!layer.visible) notes.push_back(layer.where + ": hidden in Tiled; the engine shows every layer at first");
 }
 
+// Where a tile object hangs from its (x, y): its tileset's alignment point.
+TILED_POINT anchorOf(const TILED_MAP& map, const TILED_OBJECT& object) {
+    if (object.gid == 0) return {};
+    const std::uint32_t gid = object.gid & ~kTiledFlagBits;
+    const TILED_TILESET* owner = nullptr;
+    for (const TILED_TILESET& tileset : map.tilesets)
+        if (tileset.firstGid <= gid && (owner == nullptr || tileset.firstGid > owner->firstGid)) owner = &tileset;
+    return alignmentAnchor(owner ? owner->objectAlignment : "", owner ? owner->where : object.where);
+}
+
 void convertObjects(const TILED_MAP& map, const GRID_SHAPE& shape, TILED_IMPORT& out, asset_writer::TILE_MAP& tiles) {
     // Tiled's tile (0, 0) centre is the engine's cell centre of column 0 of
     // the top row: that fixes the frame for every object.
@@ -114,7 +124,8 @@ void convertObjects(const TILED_MAP& map, const GRID_SHAPE& shape, TILED_IMPORT&
         appendProperties(group.properties, "objectgroup:" + group.name, group.where, tiles.properties);
         for (const TILED_OBJECT& object : group.objects) {
             const std::size_t first = tiles.objects.size();
-            appendObject(object, object.name, frame, group.offsetX, group.offsetY, tiles.objects);
+            appendObject(object, object.name, frame, {group.offsetX, group.offsetY, anchorOf(map, object)},
+                         tiles.objects);
             if (object.gid != 0) out.notes.push_back(object.where + ": shows a tile; only its rectangle is kept");
             for (std::size_t i = first; i < tiles.objects.size(); ++i) {
                 const std::string owner = "object:" + std::to_string(i);

@@ -195,6 +195,7 @@ TILED_TILESET readTilesetBody(const JSON& value, const std::string& where, const
     tileset.margin = static_cast<unsigned>(named.whole("margin", kMostPixelsPerTile));
     tileset.columns = static_cast<unsigned>(named.whole("columns", kMostTilesPerSide));
     tileset.tileCount = static_cast<unsigned>(named.whole("tilecount", kMostTiles));
+    tileset.objectAlignment = named.text("objectalignment");
     tileset.drawnAtGridSize = drawnAtGridSize(named.text("tilerendersize"), named.text("fillmode"), tileset.where);
     if (const JSON* offset = named.find("tileoffset")) {
         const MEMBERS tileOffset(*offset, tileset.where + ": tileoffset");

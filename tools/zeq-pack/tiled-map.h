@@ -63,6 +63,7 @@ struct TILED_TILESET {
     unsigned tileCount = 0;  // 0: not given
     int offsetX = 0, offsetY = 0;  // drawing offset of every tile, y down
     bool drawnAtGridSize = false;  // tilerendersize "grid": each tile stretched over its cell
+    std::string objectAlignment;   // where a tile object's (x, y) lies on its picture; empty: unspecified
     TILED_IMAGE image;             // empty path: an image collection
     std::map<unsigned, TILED_TILE> tiles;  // by local id
     std::vector<TILED_PROPERTY> properties;

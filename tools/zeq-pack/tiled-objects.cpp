@@ -24,6 +24,19 @@ constexpr std::array<const char*, 8> kObjectKindNames = {
 constexpr std::array<const char*, 7> kPropertyKindNames = {"string", "int", "float", "bool",
                                                            "color",  "file", "object"};
 
+struct ALIGNMENT {
+    const char* name;
+    TILED_POINT anchor;
+};
+
+// Tiled's alignments; "unspecified" means the bottom-left corner on the
+// upright grids kept here.
+constexpr ALIGNMENT kAlignments[] = {
+    {"", {0, 1}},           {"unspecified", {0, 1}}, {"topleft", {0, 0}},     {"top", {0.5, 0}},
+    {"topright", {1, 0}},   {"left", {0, 0.5}},      {"center", {0.5, 0.5}},  {"right", {1, 0.5}},
+    {"bottomleft", {0, 1}}, {"bottom", {0.5, 1}},    {"bottomright", {1, 1}},
+};
+
 struct PLACER {
     const TILED_OBJECT& object;
     const TILED_FRAME& frame;
@@ -120,9 +133,15 @@ const char* propertyKindName(std::uint16_t typeProperty) {
     return typeProperty < kPropertyKindNames.size() ? kPropertyKindNames[typeProperty] : nullptr;
 }
 
-void appendObject(const TILED_OBJECT& object, const std::string& name, const TILED_FRAME& frame, double offsetX,
-                  double offsetY, std::vector<TILE_OBJECT>& out) {
-    const PLACER place{object, frame, offsetX, offsetY};
+TILED_POINT alignmentAnchor(const std::string& alignment, const std::string& where) {
+    for (const ALIGNMENT& known : kAlignments)
+        if (alignment == known.name) return known.anchor;
+    throw PACK_ERROR(where, "unknown object alignment '" + alignment + "'");
+}
+
+void appendObject(const TILED_OBJECT& object, const std::string& name, const TILED_FRAME& frame,
+                  const OBJECT_PLACE& where, std::vector<TILE_OBJECT>& out) {
+    const PLACER place{object, frame, where.offsetX, where.offsetY};
     const double w = object.width, h = object.height;
     const bool turned = object.rotation != 0;
     switch (object.shape) {
@@ -153,16 +172,17 @@ void appendObject(const TILED_OBJECT& object, const std::string& name, const TIL
             return;
         }
         case TILED_OBJECT::SHAPE::RECTANGLE: {
-            // A tile object's (x, y) is its bottom-left corner, a rectangle's its top-left.
-            const double top = object.gid != 0 ? -h : 0;
+            // The top-left corner relative to (x, y).
+            const double left = -where.anchor.x * w, top = -where.anchor.y * h;
             if (!turned) {
                 out.push_back(made(kObjectRectangle, name,
-                                   {place.at(w / 2, top + h / 2), zeq::VEC2(static_cast<float>(w * frame.scaleX),
-                                                                            static_cast<float>(h * frame.scaleY))}));
+                                   {place.at(left + w / 2, top + h / 2),
+                                    zeq::VEC2(static_cast<float>(w * frame.scaleX), static_cast<float>(h * frame.scaleY))}));
                 return;
             }
-            appendPolygon({place.at(0, top), place.at(w, top), place.at(w, top + h), place.at(0, top + h)}, name,
-                          object.where, out);
+            appendPolygon({place.at(left, top), place.at(left + w, top), place.at(left + w, top + h),
+                           place.at(left, top + h)},
+                          name, object.where, out);
             return;
         }
     }

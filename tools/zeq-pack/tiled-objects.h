@@ -42,12 +42,24 @@ struct TILED_FRAME {
     double scaleX = 1, scaleY = 1;
 };
 
-// Appends `object` under `name`, moved by the offset (Tiled pixels) of its
-// group; throws PACK_ERROR naming the object for what the record cannot
-// hold (text, a turned ellipse, a polygon of fewer than three corners). An
-// object showing a tile keeps its rectangle.
-void appendObject(const TILED_OBJECT& object, const std::string& name, const TILED_FRAME& frame, double offsetX,
-                  double offsetY, std::vector<asset_writer::TILE_OBJECT>& out);
+// Where an object lies beyond its own (x, y): its group's offset (Tiled
+// pixels), and where (x, y) is on a rectangle, as parts of its width and
+// height from its top-left corner (tile objects hang from their tileset's
+// alignment point, by default the bottom-left corner).
+struct OBJECT_PLACE {
+    double offsetX = 0, offsetY = 0;
+    TILED_POINT anchor;
+};
+
+// Appends `object` under `name`; throws PACK_ERROR naming the object for
+// what the record cannot hold (text, a turned ellipse, a polygon of fewer
+// than three corners). An object showing a tile keeps its rectangle.
+void appendObject(const TILED_OBJECT& object, const std::string& name, const TILED_FRAME& frame,
+                  const OBJECT_PLACE& place, std::vector<asset_writer::TILE_OBJECT>& out);
+
+// Where a tile object's (x, y) lies for a tileset's object alignment, as
+// OBJECT_PLACE::anchor; throws PACK_ERROR naming `where` for an unknown one.
+TILED_POINT alignmentAnchor(const std::string& alignment, const std::string& where);
 
 // typeProperty of each Tiled property type.
 enum TILE_PROPERTY_KIND : std::uint16_t {

@@ -171,6 +171,7 @@ void readTilesetBody(const TMX_READER& in, const pugi::xml_node& node, TILED_TIL
     tileset.margin = in.whole(node, "margin", kMostPixelsPerTile);
     tileset.columns = in.whole(node, "columns", kMostTilesPerSide);
     tileset.tileCount = in.whole(node, "tilecount", static_cast<unsigned>(kMostTiles));
+    tileset.objectAlignment = node.attribute("objectalignment").value();
     tileset.drawnAtGridSize = drawnAtGridSize(node.attribute("tilerendersize").value(),
                                               node.attribute("fillmode").value(), tileset.where);
     if (const pugi::xml_node offset = node.child("tileoffset")) {

@@ -113,6 +113,13 @@ const BAD_MAP kBadMaps[] = {
      " <tileset firstgid=\"1\" name=\"fitted\" tilewidth=\"8\" tileheight=\"8\" tilerendersize=\"grid\" "
      "fillmode=\"preserve-aspect-fit\">\n  <image source=\"tiles.png\"/>\n </tileset>\n</map>\n",
      "map.tmx:2: tileset 'fitted': the fill mode 'preserve-aspect-fit' is not kept"},
+    {"unknownObjectAlignment", "map.tmx",
+     "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n"
+     " <tileset firstgid=\"1\" name=\"odd\" tilewidth=\"8\" tileheight=\"8\" spacing=\"1\" margin=\"1\" "
+     "objectalignment=\"sideways\">\n  <image source=\"tiles.png\"/>\n </tileset>\n"
+     " <layer name=\"L\"><data encoding=\"csv\">1</data></layer>\n"
+     " <objectgroup name=\"o\"><object id=\"1\" gid=\"1\" x=\"0\" y=\"8\" width=\"8\" height=\"8\"/></objectgroup>\n</map>\n",
+     "map.tmx:2: tileset 'odd': unknown object alignment 'sideways'"},
     // what cannot be read
     {"brokenXml", "map.tmx", tmx(kOrthogonal, " <layer name=\"Ground\">\n  <data encoding=\"csv\">1,2</dat>\n"),
      "map.tmx:7: broken XML"},

@@ -311,6 +311,36 @@ TEST_F(PackTilesTest, ATilesetDrawnAtGridSizeStretchesItsPicturesAndShapesOverTh
     EXPECT_NEAR(map.objects[0].points[1].y, 4, 1e-5);
 }
 
+// A tile object hangs from its tileset's alignment point: its (x, y) is
+// the picture's centre, or its top-right corner, as the tileset says.
+TEST_F(PackTilesTest, TileObjectsHangFromTheirTilesetsAlignmentPoint) {
+    std::filesystem::copy_file(tiledFixture("tiles.png"), dir.file("tiles.png"));
+    std::filesystem::copy_file(tiledFixture("more.png"), dir.file("more.png"));
+    dir.write("aligned.tmx",
+              "<map orientation=\"orthogonal\" width=\"4\" height=\"2\" tilewidth=\"8\" tileheight=\"8\">\n"
+              " <tileset firstgid=\"1\" name=\"c\" tilewidth=\"8\" tileheight=\"8\" spacing=\"1\" margin=\"1\" "
+              "objectalignment=\"center\"><image source=\"tiles.png\"/></tileset>\n"
+              " <tileset firstgid=\"5\" name=\"m\" tilewidth=\"8\" tileheight=\"8\" objectalignment=\"topright\">"
+              "<image source=\"more.png\"/></tileset>\n"
+              " <layer name=\"L\" width=\"4\" height=\"2\"><data encoding=\"csv\">1,1,1,1,1,1,1,1</data></layer>\n"
+              " <objectgroup name=\"o\">\n"
+              "  <object id=\"1\" name=\"centred\" gid=\"2\" x=\"16\" y=\"8\" width=\"8\" height=\"8\"/>\n"
+              "  <object id=\"2\" name=\"hung\" gid=\"6\" x=\"8\" y=\"0\" width=\"8\" height=\"8\"/>\n"
+              " </objectgroup>\n</map>\n");
+    const asset_writer::TILE_MAP map = readTileMap(import(dir.file("aligned.tmx")));
+    ASSERT_EQ(map.objects.size(), 2u);
+    // The map's frame puts Tiled's (16, 8) at the origin.
+    const std::vector<zeq::VEC2> expected[] = {{{0, 0}, {8, 8}}, {{-12, 4}, {8, 8}}};
+    for (unsigned i = 0; i < 2; ++i) {
+        EXPECT_EQ(map.objects[i].typeObj, 1) << i;
+        ASSERT_EQ(map.objects[i].points.size(), 2u) << i;
+        for (unsigned p = 0; p < 2; ++p) {
+            EXPECT_EQ(map.objects[i].points[p].x, expected[i][p].x) << map.objects[i].name << " point " << p;
+            EXPECT_EQ(map.objects[i].points[p].y, expected[i][p].y) << map.objects[i].name << " point " << p;
+        }
+    }
+}
+
 // Groups nest layers: their offsets add up to each layer's, and layers
 // keep the order they are drawn in; a class property gives one property a
 // member, in both file forms.
