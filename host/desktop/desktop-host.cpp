@@ -14,6 +14,7 @@
 #include "frame-capture.h"
 #include "frame-driver.h"
 #include "headless-surface.h"
+#include "jvm-host.h"
 #include "option-checks.h"
 #include "scripted-input.h"
 #include "window-surface.h"
@@ -77,6 +78,19 @@ std::unique_ptr<SURFACE> makeSurface(const DESKTOP_OPTIONS& options, bool& isWin
     return headless;
 }
 
+// The JVM the options ask for, or null (with one line saying why, when one
+// was wanted and cannot be had).
+JVM_HOST* startJvm(const DESKTOP_OPTIONS& options) {
+    if (options.jvm == JVM_MODE::off || (options.jvm == JVM_MODE::automatic && !JVM_HOST::wantedByDefault()))
+        return nullptr;
+    std::string why;
+    JVM_HOST* jvm = JVM_HOST::start(why);
+    if (jvm == nullptr)
+        std::fprintf(stderr, "%s: no JVM (%s); files from the file system, no sound\n", options.gameName.c_str(),
+                     why.c_str());
+    return jvm;
+}
+
 DRIVE_SETTINGS settingsFor(const DESKTOP_OPTIONS& options, bool isWindow) {
     DRIVE_SETTINGS settings;
     settings.frameLimit =
@@ -104,12 +118,19 @@ int runDesktop(const GAME_FACTORY& makeGame, const DESKTOP_OPTIONS& options) {
     std::unique_ptr<SURFACE> surface = makeSurface(options, isWindow, problem);
     if (!surface) return complain(options, kExitCannotRun, problem);
 
+    // After the surface, whose warning line comes first; before the game,
+    // whose constructor may load through the bridge already.
+    JVM_HOST* jvm = startJvm(options);
+    if (jvm != nullptr) jvm->attachEngine();
+
     // Made with the context current, so its constructor and scenes may load.
     std::unique_ptr<zeq::CORE_MANAGER> game = makeGame ? makeGame() : nullptr;
     if (!game) return complain(options, kExitCannotRun, "the game factory made no game");
     game->initGl(surface->width(), surface->height());
 
-    FRAME_DRIVER driver(*surface, *game, settingsFor(options, isWindow), capture);
+    DRIVE_SETTINGS settings = settingsFor(options, isWindow);
+    settings.jvm = jvm;
+    FRAME_DRIVER driver(*surface, *game, settings, capture);
     const bool ran = driver.run(problem);
 
     // The game's destructor frees GL objects and runs DEVICE::quit: it needs

@@ -111,6 +111,11 @@ bool parseDesktopOptions(int argc, char** argv, DESKTOP_OPTIONS& options, int& e
         ->check(folderCheck());
     app.add_option("--writable", options.writableDirectory, "Writable folder (default: per-user data folder)")
         ->type_name("DIR");
+    bool jvm = false;
+    bool noJvm = false;
+    CLI::Option* jvmFlag = app.add_flag("--jvm", jvm, "Embed a JVM for the Java host classes (default with a JDK)");
+    CLI::Option* noJvmFlag = app.add_flag("--no-jvm", noJvm, "Run without a JVM: files from the file system, no sound");
+    jvmFlag->excludes(noJvmFlag);
     CLI::Option* loseOption =
         app.add_option("--lose-context-at", loseContextAt, "Lose and restore the GL context at frame N")
             ->type_name("N")
@@ -147,6 +152,8 @@ bool parseDesktopOptions(int argc, char** argv, DESKTOP_OPTIONS& options, int& e
     // After the folders the game gave itself, so those are searched first.
     options.assetDirectories.insert(options.assetDirectories.end(), assetDirectories.begin(),
                                     assetDirectories.end());
+    if (jvm) options.jvm = JVM_MODE::on;
+    if (noJvm) options.jvm = JVM_MODE::off;
     if (*loseOption) options.loseContextAt = static_cast<int>(loseContextAt);
     std::string ignored;
     for (const std::string& text : touches) {

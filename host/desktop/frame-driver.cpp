@@ -8,6 +8,7 @@
 
 #include "core_zeq/core-manager.h"
 #include "core_zeq/device.h"
+#include "jvm-host.h"
 
 namespace zeq_desktop {
 
@@ -79,9 +80,11 @@ void FRAME_DRIVER::loseContext() {
 
 bool FRAME_DRIVER::drawFrame(int number, std::string& error) {
     const CLOCK::time_point start = CLOCK::now();
+    // The engine keeps whatever environment these calls give it.
+    JNIEnv* env = settings.jvm != nullptr ? settings.jvm->env() : nullptr;
     if (context == CONTEXT::restoring) {
         ++restoreFrames;
-        if (game.onLostDevice(nullptr, nullptr, surface.width(), surface.height())) {
+        if (game.onLostDevice(env, nullptr, surface.width(), surface.height())) {
             context = CONTEXT::current;
             char line[80];
             std::snprintf(line, sizeof line, "desktop: context restored after %d frames", restoreFrames);
@@ -89,7 +92,7 @@ bool FRAME_DRIVER::drawFrame(int number, std::string& error) {
         }
     } else {
         if (settings.fixedFps != 0) keepFixedFrameTime();
-        if (game.loop(nullptr, nullptr) != 0) {
+        if (game.loop(env, nullptr) != 0) {
             error = "frame " + std::to_string(number) + " failed: the engine's loop returned -1";
             return false;
         }
@@ -102,6 +105,15 @@ bool FRAME_DRIVER::drawFrame(int number, std::string& error) {
     surface.present();
     frameStats.add(millisBetween(start, drawn) + millisBetween(presenting, CLOCK::now()));
     return true;
+}
+
+bool FRAME_DRIVER::betweenFrames(bool engineFrame) {
+    if (settings.jvm == nullptr) return true;
+    // The sounds' clock runs on game time: the engine's delta is the time a
+    // frame takes, so it is also the time to the next one. Restore frames
+    // run no game time.
+    settings.jvm->betweenFrames(game, engineFrame ? game.device->delta : 0.0f);
+    return settings.jvm->activityRunning();
 }
 
 void FRAME_DRIVER::pace(CLOCK::time_point& due) const {
@@ -145,9 +157,11 @@ bool FRAME_DRIVER::run(std::string& error) {
             resizeEngineSurface(game, surface.width(), surface.height());
         // Held back while the context is away, as a person's input is dropped then.
         if (context == CONTEXT::current) script.deliver(number, game);
+        const bool engineFrame = context == CONTEXT::current;
         if (!drawFrame(number, error)) return false;
         if (!game.device->isRunning) return true;
         frame = number;
+        if (!betweenFrames(engineFrame)) return true;
         pace(due);
     }
     return true;

@@ -21,6 +21,8 @@ class CORE_MANAGER;
 
 namespace zeq_desktop {
 
+class JVM_HOST;
+
 struct DRIVE_SETTINGS {
     int frameLimit = 0;       // 0: none
     unsigned fixedFps = 0;    // 0: real time
@@ -29,6 +31,10 @@ struct DRIVE_SETTINGS {
     // sees game time pass at its own speed even where vsync does not block.
     bool paceToFixedFps = false;
     std::vector<SCRIPTED_INPUT> scriptedInput;
+    // Null: no JVM. Else its environment goes to the engine with every
+    // frame, and between frames its sounds' clock moves on, their end
+    // notices reach the engine and a cleared InstanceActivityEngine.run ends the run.
+    JVM_HOST* jvm = nullptr;
 };
 
 class FRAME_DRIVER {
@@ -55,6 +61,8 @@ private:
 
     void loseContext();
     bool drawFrame(int number, std::string& error);
+    // False when the Java side asked to quit.
+    bool betweenFrames(bool engineFrame);
     void keepFixedFrameTime();
     void pace(std::chrono::steady_clock::time_point& due) const;
 };

@@ -6,8 +6,18 @@
 // restores the GL context the way a phone does, and destroys the game while
 // its context is still current.
 //
-// There is no JVM: the Java bridge keeps no environment, so the engine finds
-// its files on the file system (the --assets folders and the working folder).
+// Java: with --jvm (the default where the build found a JDK) the host embeds
+// a JVM (jvm-host.h) and gives the Java bridge its environment, so the
+// engine makes the calls a phone makes, answered by the desktop's Java host
+// classes: files from the --assets folders and the working folder, images
+// the engine cannot decode through javax.imageio, sounds through
+// javax.sound.sampled (silent but timed where there is no audio device), and
+// quitting through InstanceActivityEngine.run, which ends the run after the
+// frame that cleared it. End-of-sound notices come on a Java audio thread;
+// the host queues them and hands them to DEVICE::streamStopped on its own
+// thread between frames. With --no-jvm, or when no JVM can be had (one
+// warning line says why), the bridge keeps no environment and the engine
+// finds its files on the file system itself, with no sound.
 //
 // Command line (parseDesktopOptions):
 //   --headless | --window     surface kind; default: a window when DISPLAY or
@@ -32,6 +42,10 @@
 //                             exist), after the folders the game preset
 //   --writable DIR            writable directory (default: $XDG_DATA_HOME/<game>/
 //                             or ~/.local/share/<game>/, created if missing)
+//   --jvm | --no-jvm          embed a JVM for the Java host classes, or not
+//                             (default: --jvm when the build found a JDK; in
+//                             an AddressSanitizer build only when ASAN_OPTIONS
+//                             has handle_segv=0, which the JVM needs)
 //   --lose-context-at N       lose the GL context at frame N as a phone does,
 //                             in either mode: onStop(), context destroyed and
 //                             made anew, and frame N is the first restore frame
@@ -129,6 +143,9 @@ namespace zeq_desktop {
 
 enum class SURFACE_KIND { automatic, headless, window };
 
+// automatic: a JVM where the build and the sanitizer allow one (see above).
+enum class JVM_MODE { automatic, on, off };
+
 // A touch or key press the host makes itself (--touch-at, --key-at).
 struct SCRIPTED_INPUT {
     enum class KIND { touch, key };
@@ -151,6 +168,7 @@ struct DESKTOP_OPTIONS {
     std::string writableDirectory;  // empty: the per-user default
     bool escapeQuits = true;
     int loseContextAt = 0;          // 0: never; else the frame that starts a restore
+    JVM_MODE jvm = JVM_MODE::automatic;
     std::vector<SCRIPTED_INPUT> scriptedInput;
 };
 
