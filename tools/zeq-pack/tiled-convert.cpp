@@ -103,6 +103,9 @@ void noteLayer(const TILED_LAYER& layer, std::vector<std::string>& notes) {
         notes.push_back(layer.where + ": the opacity " + opacity.str() + " is not kept; it draws opaque");
     }
     if (!layer.visible) notes.push_back(layer.where + ": hidden in Tiled; the engine shows every layer at first");
+    if (layer.parallaxX != 1 || layer.parallaxY != 1)
+        notes.push_back(layer.where + ": the parallax factor is not kept; it scrolls with the map");
+    if (!layer.tint.empty()) notes.push_back(layer.where + ": the tint " + layer.tint + " is not kept");
 }
 
 // Where a tile object hangs from its (x, y): its tileset's alignment point.

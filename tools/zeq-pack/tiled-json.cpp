@@ -272,6 +272,9 @@ void readLayers(const MEMBERS& parent, const std::string& listWhere, double offs
         layer.offsetY = y;
         layer.opacity = in.number("opacity", 1);
         layer.visible = in.flag("visible", true);
+        layer.parallaxX = in.number("parallaxx", 1);
+        layer.parallaxY = in.number("parallaxy", 1);
+        layer.tint = in.text("tintcolor");
         const unsigned long long tiles = static_cast<unsigned long long>(layer.width) * layer.height;
         const JSON* data = in.find("data");
         if (!data) throw PACK_ERROR(where, "the layer has no data");

@@ -77,6 +77,8 @@ struct TILED_LAYER {
     double offsetX = 0, offsetY = 0;  // pixels, y down, groups' offsets added
     double opacity = 1;
     bool visible = true;
+    double parallaxX = 1, parallaxY = 1;
+    std::string tint;  // "#AARRGGBB" or "#RRGGBB"; empty for none
     std::vector<TILED_PROPERTY> properties;
 };
 

@@ -256,6 +256,9 @@ void readLayers(const TMX_READER& in, const pugi::xml_node& parent, double offse
         layer.offsetY = y;
         layer.opacity = in.number(node, "opacity", 1);
         layer.visible = in.whole(node, "visible", 1, 1) != 0;
+        layer.parallaxX = in.number(node, "parallaxx", 1);
+        layer.parallaxY = in.number(node, "parallaxy", 1);
+        layer.tint = node.attribute("tintcolor").value();
         layer.gids = readData(in, node, static_cast<unsigned long long>(layer.width) * layer.height, where);
         readProperties(in, node, layer.properties);
         map.layers.push_back(std::move(layer));

@@ -256,12 +256,15 @@ TEST_F(PackTilesTest, ATilesOwnCollisionShapesBecomeItsPhysicShapes) {
 // A tileset of single pictures: one brick per picture, in the order of
 // their ids however sparse, each a quad of its picture's size standing on
 // the cell's bottom-left corner moved by the tile offset (2, 1), y down.
+// What the layer and the tileset hold that the asset does not is noted.
 TEST_F(PackTilesTest, ATilesetOfSinglePicturesGivesOneBrickPerPictureAtItsOwnSize) {
     const RUN run = runPack({"tiles", "map.tile", tiledFixture("collection.tmx")}, dir.path());
     ASSERT_EQ(run.status, 0) << describe(run);
     const std::string where = tiledFixture("collection.tmx");
     for (const std::string& note : {where + ":17: layer 'Faded': the opacity 0.5 is not kept",
                                     where + ":17: layer 'Faded': hidden in Tiled",
+                                    where + ":17: layer 'Faded': the parallax factor is not kept",
+                                    where + ":17: layer 'Faded': the tint #ff8040 is not kept",
                                     where + ":3: tileset 'pictures': tile animations are not kept"})
         EXPECT_NE(run.out.find("note: " + note), std::string::npos) << note << "\n" << describe(run);
     asset_writer::ASSET asset(util::TYPE_MESH_UNKNOWN);
