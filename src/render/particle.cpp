@@ -551,6 +551,9 @@ void PARTICLE::drawParticles() {
     glBindTexture(GL_TEXTURE_2D, second ? second->idTexture : 0);
     if (second && shader.locSample1 >= 0) glUniform1i(shader.locSample1, 1);
     glActiveTexture(GL_TEXTURE0);
+    // Left as the pass had it: the 2D-screen pass draws without the depth
+    // test, and objects drawn there after particles must not get it back.
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
     glDisable(GL_DEPTH_TEST);
     renderState.set(animation->blendState);
     if (shader.locMvpMatrix >= 0) glUniformMatrix4fv(shader.locMvpMatrix, 1, GL_FALSE, &SHADER::mvpMatrix._11);
@@ -574,7 +577,7 @@ void PARTICLE::drawParticles() {
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glEnable(GL_DEPTH_TEST);
+    if (depthTest) glEnable(GL_DEPTH_TEST);
 }
 
 bool PARTICLE::isOnFrustum() {
