@@ -219,5 +219,25 @@ TEST_F(AudioManagerScenesTest, NullSoundsAndNamesAreRefusedWithoutTouchingTheLis
     EXPECT_EQ(manager()->lsAudio, SOUNDS{kept});
 }
 
+TEST_F(AudioManagerScenesTest, TheMainLoopFreesAFinishedScenesSoundsOnceTheHostDropsTheScene) {
+    enter(first);
+    zeq::AUDIO* music = manager()->load("music.ogg", true, true);
+    zeq::AUDIO* step = givenUp(first, "step.wav");
+    ASSERT_NE(music, nullptr);
+    first.nextScene = &second;
+    first.endScene = true;
+    game->existing = {first.getIdScene(), second.getIdScene()};
+    newCalls();
+
+    game->update();  // the main loop moves on to the second scene
+    ASSERT_EQ(device()->currentScene, &second);
+    EXPECT_EQ(manager()->lsAudioToDestroy, SOUNDS{step});
+    game->existing = {second.getIdScene()};
+    game->update();
+    EXPECT_TRUE(manager()->lsAudioToDestroy.empty());
+    EXPECT_EQ(manager()->lsAudio, SOUNDS{music});
+    EXPECT_EQ(newCalls(), CALLS{"onDestroyAudioJniEngine(2)"});
+}
+
 }  // namespace
 }  // namespace audio_test
