@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core_zeq/device.h"
+#include "core_zeq/log-util.h"
 #include "core_zeq/mesh-manager.h"
 #include "core_zeq/physics.h"
 #include "core_zeq/platform/common-jni.h"
@@ -299,33 +300,44 @@ bool CORE_MANAGER::renderToTargets() {
     DEVICE& d = *device;
     const float width = d.backBufferWidth;
     const float height = d.backBufferHeight;
+    // The frame buffer the frame is drawn into: 0 on a phone, a host's own
+    // off-screen one elsewhere. Read only when a target is drawn.
+    GLint screen = 0;
     bool drawnAny = false;
-    for (size_t i = 0; i < d.lsRenderToTarget.size(); ++i) {
+    bool complete = true;
+    for (size_t i = 0; i < d.lsRenderToTarget.size() && complete; ++i) {
         RENDERIZABLE_TO_TARGET* target = d.lsRenderToTarget[i];
         if (target == nullptr || !target->isRender) continue;
+        // A target without a frame buffer of its own (a copy showing another
+        // target's texture): binding 0 would clear the screen to its colour.
+        if (target->frameBuffer == 0) continue;
+        if (!drawnAny) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+        drawnAny = true;
         glViewport(0, 0, target->width, target->height);
         glBindFramebuffer(GL_FRAMEBUFFER, target->frameBuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->texture, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target->depthBuffer);
-        glClearColor(target->clearColor.r, target->clearColor.g, target->clearColor.b, target->clearColor.a);
-        glClearDepthf(1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || !target->render2Texture()) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, static_cast<int>(width), static_cast<int>(height));
-            d.camera.updateCam(true, width, height);
-            return false;
+        // Checked before the clear: clearing an incomplete frame buffer is a GL error.
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            log_util::fail(__LINE__, __FILE__, "render target [%s]: frame buffer incomplete (0x%x)",
+                           target->getFileName(), status);
+            complete = false;
+        } else {
+            glClearColor(target->clearColor.r, target->clearColor.g, target->clearColor.b, target->clearColor.a);
+            glClearDepthf(1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            complete = target->render2Texture();
         }
         glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        drawnAny = true;
     }
     if (drawnAny) {
         glViewport(0, 0, static_cast<int>(width), static_cast<int>(height));
         d.camera.updateCam(true, width, height);
     }
-    return true;
+    return complete;
 }
 
 void CORE_MANAGER::adjustScaleScreen2d() {

@@ -66,9 +66,11 @@
 #include <render/clone.h>
 #include <render/font.h>
 #include <render/gif-view.h>
+#include <render/hmd.h>
 #include <render/line-mesh.h>
 #include <render/mesh.h>
 #include <render/particle.h>
+#include <render/render-2-texture.h>
 #include <render/shape-geometry.h>
 #include <render/shape.h>
 #include <render/sprite.h>
