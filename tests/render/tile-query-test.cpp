@@ -85,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PICK_CASE{"evenAtOrigin", false, false, {}}, PICK_CASE{"oddAtOrigin", true, false, {}},
                       PICK_CASE{"shiftedEvenAtOrigin", false, true, {}},
                       PICK_CASE{"shiftedOddAtOrigin", true, true, {}},
-                      PICK_CASE{"evenMoved", false, false, {{-5, 3}, {1, 1}, {}}},
-                      PICK_CASE{"evenScaled", false, false, {{0, 0}, {0.75f, 1.5f}, {}}},
-                      PICK_CASE{"oddMovedAndScaled", true, false, {{6, -4}, {1.25f, 0.5f}, {}}},
-                      PICK_CASE{"shiftedMovedAndScaled", false, true, {{-3, 2}, {0.75f, 1.25f}, {}}}),
+                      PICK_CASE{"evenMoved", false, false, {{-5, 3}, {1, 1}, 0, {}}},
+                      PICK_CASE{"evenScaled", false, false, {{0, 0}, {0.75f, 1.5f}, 0, {}}},
+                      PICK_CASE{"oddMovedAndScaled", true, false, {{6, -4}, {1.25f, 0.5f}, 0, {}}},
+                      PICK_CASE{"shiftedMovedAndScaled", false, true, {{-3, 2}, {0.75f, 1.25f}, 0, {}}}),
     [](const ::testing::TestParamInfo<PICK_CASE>& info) { return info.param.name; });
 
 class TileQueryTest : public render_test::TILE_TEST {
