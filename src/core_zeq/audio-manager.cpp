@@ -45,10 +45,14 @@ AUDIO* findInOtherScene(const std::vector<AUDIO*>& list, const std::string& base
     return nullptr;
 }
 
-void stopAndDelete(AUDIO* audio) {
-    // A host that cannot stop it is logged by stop(); the sound goes all the same.
+// Stops the sound and deletes it unless the host holds it through userData
+// (a host's pointer must not dangle); true when it was held and kept. A host
+// that cannot stop it is logged by stop(); the sound goes all the same.
+bool stopAndLetGo(AUDIO* audio) {
     audio->stop();
+    if (audio->userData != nullptr) return true;
     delete audio;
+    return false;
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ void AUDIO_MANAGER::releaseStaticInstance() {
 void releaseAudioManager() { AUDIO_MANAGER::releaseStaticInstance(); }
 
 AUDIO_MANAGER::~AUDIO_MANAGER() {
-    for (AUDIO* audio : lsAudio) stopAndDelete(audio);
+    for (AUDIO* audio : lsAudio) stopAndLetGo(audio);
     lsAudio.clear();
     // What still waits is held by the host through userData: it is the host's now.
     lsAudioToDestroy.clear();
@@ -150,20 +154,15 @@ void AUDIO_MANAGER::update(CORE_MANAGER* core, int idScene) {
     if (takeOut(lsAudioToDestroy, first)) delete first;
 }
 
+// Sounds the host holds through userData are stopped and left to it, the
+// waiting ones staying in their list; every other sound is deleted, waiting
+// or not, so that none is lost with the manager.
 void AUDIO_MANAGER::release() {
-    for (AUDIO* audio : lsAudio) stopAndDelete(audio);
+    for (AUDIO* audio : lsAudio) stopAndLetGo(audio);
     lsAudio.clear();
-    // Sounds the host holds through userData are stopped and left to it;
-    // every other waiting sound is deleted, so none is lost with the manager.
     std::vector<AUDIO*> held;
-    for (AUDIO* audio : lsAudioToDestroy) {
-        if (audio->userData != nullptr) {
-            audio->stop();
-            held.push_back(audio);
-        } else {
-            stopAndDelete(audio);
-        }
-    }
+    for (AUDIO* audio : lsAudioToDestroy)
+        if (stopAndLetGo(audio)) held.push_back(audio);
     lsAudioToDestroy = std::move(held);
 }
 

@@ -159,7 +159,8 @@ TEST_F(AudioManagerEventsTest, QuittingStopsAndFreesEverySoundThroughTheBridgeBe
     int hostsData = 0;
     enter(first);
     playing("a.wav", 1);
-    playing("b.wav", 2);
+    zeq::AUDIO* heldInUse = playing("b.wav", 2);
+    heldInUse->userData = &hostsData;
     for (int handle = 3; handle <= 5; ++handle) {
         zeq::AUDIO* sound = playing(("waiting" + std::to_string(handle) + ".wav").c_str(), handle);
         manager()->setPersist(sound, false);
@@ -173,13 +174,15 @@ TEST_F(AudioManagerEventsTest, QuittingStopsAndFreesEverySoundThroughTheBridgeBe
     EXPECT_EQ(zeq::AUDIO_MANAGER::instance, nullptr);
     EXPECT_EQ(util::COMMON_JNI::instanceComunJni, nullptr);
     EXPECT_EQ(zeq::DEVICE::instanceDevice, nullptr);
-    // Every call reached Java, so the bridge was still there; the sound the
-    // host holds is stopped and left to it.
+    // Every call reached Java, so the bridge was still there; the sounds the
+    // host holds, in use or waiting, are stopped and left to it.
     EXPECT_EQ(newCalls(), (CALLS{"onStopAudioJniEngine(1)", "onDestroyAudioJniEngine(1)", "onStopAudioJniEngine(2)",
-                                 "onDestroyAudioJniEngine(2)", "onStopAudioJniEngine(3)", "onDestroyAudioJniEngine(3)",
-                                 "onStopAudioJniEngine(4)", "onStopAudioJniEngine(5)", "onDestroyAudioJniEngine(5)"}));
+                                 "onStopAudioJniEngine(3)", "onDestroyAudioJniEngine(3)", "onStopAudioJniEngine(4)",
+                                 "onStopAudioJniEngine(5)", "onDestroyAudioJniEngine(5)"}));
     EXPECT_FALSE(held->playing);
+    EXPECT_FALSE(heldInUse->playing);
     delete held;
+    delete heldInUse;
     EXPECT_TRUE(newCalls().empty());
 }
 
