@@ -191,11 +191,12 @@ TEST_F(JvmSoundTest, FilesTheJavaSideCannotPlayGiveNoSound) {
 }
 
 // The run stops after the frame in which the engine asked Java to quit, as
-// an activity does; without a JVM nobody hears the request.
+// an activity does; without a JVM nobody hears the request. A later run in
+// the same process (and JVM) starts with the activity running again.
 TEST_F(JvmSoundTest, TheEngineAskingJavaToQuitEndsTheRunOnlyWithAJvm) {
     constexpr int kQuitFrame = 4;
     constexpr int kFrames = 9;
-    for (const char* jvm : {"--jvm", "--no-jvm"}) {
+    for (const char* jvm : {"--jvm", "--no-jvm", "--jvm"}) {
         record = desktop_test::GAME_RECORD{};
         GAME_SCRIPT script;
         script.actionAtFrame[kQuitFrame] = [] { zeq::DEVICE::getInstance()->callQuitInJava(); };
