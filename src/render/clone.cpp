@@ -19,6 +19,7 @@
 #include "render/line-mesh.h"
 #include "render/mesh.h"
 #include "render/particle.h"
+#include "render/render-2-texture.h"
 #include "render/sprite.h"
 #include "render/texture-view.h"
 #include "render/tile.h"
@@ -53,6 +54,9 @@ std::unique_ptr<RENDERIZABLE> emptyOfKind(const SCENE* scene, const RENDERIZABLE
             return std::make_unique<PARTICLE>(scene, is3d, screen);
         case TYPE_CLASS_TILE:
             return std::make_unique<TILE>(scene, is3d, screen);
+        case TYPE_CLASS_RENDER_TO_TEXTURE:
+            // A head-mounted view too: the copy is one quad of its texture.
+            return std::make_unique<RENDER_2_TEXTURE>(scene, is3d, screen);
         case TYPE_CLASS_SHAPE_MESH:
             // A restore repeats the shape's own last load, which a new object
             // has not made: the geometry is nowhere in its name.
@@ -168,12 +172,28 @@ void takeTileEdits(const TILE& from, TILE& to) {
         }
 }
 
+// The copy shows the source's texture through the manager's cache. Should
+// the copy outlive the source and the context, it becomes a target of its
+// own, cleared to the same colour.
+void takeTargetSettings(const RENDERIZABLE_TO_TARGET& from, RENDERIZABLE_TO_TARGET& to) {
+    to.clearColor = from.clearColor;
+}
+
+// Both objects as KIND, or two nulls when either is not one.
+template <typename KIND>
+std::pair<KIND*, KIND*> asKind(RENDERIZABLE& from, RENDERIZABLE& to) {
+    auto* source = dynamic_cast<KIND*>(&from);
+    auto* copy = dynamic_cast<KIND*>(&to);
+    if (source == nullptr || copy == nullptr) return {nullptr, nullptr};
+    return {source, copy};
+}
+
 bool copyInto(RENDERIZABLE& from, RENDERIZABLE& to) {
-    if (auto* particles = dynamic_cast<PARTICLE*>(&from))
-        return copyParticles(*particles, static_cast<PARTICLE&>(to));
-    if (auto* lines = dynamic_cast<LINE_MESH*>(&from)) return copyLines(*lines, static_cast<LINE_MESH&>(to));
-    if (auto* back = dynamic_cast<BACKGROUND*>(&from)) takeBackgroundSettings(*back, static_cast<BACKGROUND&>(to));
-    if (auto* map = dynamic_cast<TILE*>(&from)) takeTileEdits(*map, static_cast<TILE&>(to));
+    if (auto [source, copy] = asKind<PARTICLE>(from, to); source) return copyParticles(*source, *copy);
+    if (auto [source, copy] = asKind<LINE_MESH>(from, to); source) return copyLines(*source, *copy);
+    if (auto [source, copy] = asKind<BACKGROUND>(from, to); source) takeBackgroundSettings(*source, *copy);
+    if (auto [source, copy] = asKind<TILE>(from, to); source) takeTileEdits(*source, *copy);
+    if (auto [source, copy] = asKind<RENDERIZABLE_TO_TARGET>(from, to); source) takeTargetSettings(*source, *copy);
     if (from.clone(&to)) return true;
     return log_util::fail(__LINE__, __FILE__, "clone: %s [%s] cannot be rebuilt from its name",
                           from.getTypeClassName(), from.getFileName());
