@@ -59,6 +59,8 @@ TEST_F(AudioHostFaultsTest, EveryOperationOnAHostWithoutItsMethodLogsItAndFails)
         {java_host::kOnPlayAudio.name, [&] { return !sound.play(true) && !sound.playing; }},
         {java_host::kOnResumeAudio.name, [&] { sound.playing = true; return !sound.resume(); }},
         {java_host::kOnIsPlayingAudio.name, [&] { sound.playing = true; return !sound.isPlaying() && !sound.playing; }},
+        // Pausing asks the same method first, and reports it from its own line.
+        {java_host::kOnIsPlayingAudio.name, [&] { sound.playing = true; return !sound.pause() && !sound.playing; }},
         {java_host::kOnStopAudio.name, [&] { sound.playing = true; return !sound.stop() && !sound.playing; }},
         {java_host::kOnResetAudio.name, [&] { return !sound.reset(); }},
         {java_host::kOnIsPausedAudio.name, [&] { return !sound.isPaused(); }},
