@@ -1,12 +1,14 @@
 // What cloning refuses: no scene, no source, a source that is not loaded,
-// kinds that are not cloned (texts, tile objects, shapes) and a copy that
-// cannot be rebuilt from the source's name. Each gives null with the reason logged, leaves the
-// device's lists as they were and no GL error pending.
+// kinds that are not cloned (texts, tile objects, shapes, kinds that draw
+// nothing) and a copy that cannot be rebuilt from the source's name. Each
+// gives null with the reason logged, leaves the device's lists as they were
+// and no GL error pending.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
 
 #include <ostream>
+#include <memory>
 #include <string>
 
 #include "clone-fixture.h"
@@ -21,6 +23,7 @@
 #include "render/tile-obj.h"
 #include "render/tile.h"
 #include "support/log-capture.h"
+#include "support/stub-drawable.h"
 #include "tile-assets.h"
 
 namespace {
@@ -71,6 +74,12 @@ public:
         EXPECT_TRUE(shape->loadRectangle("clone-rectangle", 10, 6, false, 2));
         return {shape, true};
     }
+    // Loaded, but of a kind nothing can be rebuilt as.
+    REFUSED temporaryKind() {
+        stub = std::make_unique<test_support::STUB_DRAWABLE<zeq::RENDERIZABLE>>(scene.getIdScene(),
+                                                                                 zeq::TYPE_CLASS_TEMP, false, false);
+        return {stub.get(), true};
+    }
     // A copy is rebuilt from the name, which a script may have rewritten.
     REFUSED spriteNamingAMissingFile() {
         zeq::RENDERIZABLE* sprite = spriteOnThirdAnimation();
@@ -91,6 +100,7 @@ public:
     }
 
     std::unique_ptr<zeq::FONT_DRAW> font;
+    std::unique_ptr<zeq::RENDERIZABLE> stub;
 };
 
 struct REFUSAL_CASE {
@@ -124,6 +134,7 @@ const REFUSAL_CASE kRefusals[] = {
     {"ReleasedTileMap", &CloneRefusalTest::releasedTileMap, "is not loaded"},
     {"Text", &CloneRefusalTest::text, "clone: objects of kind font"},
     {"TileObject", &CloneRefusalTest::tileObject, "clone: objects of kind tile-obj"},
+    {"TemporaryKind", &CloneRefusalTest::temporaryKind, "clone: objects of kind temp [] are not cloned"},
     {"Shape", &CloneRefusalTest::rectangle, "clone: shape [clone-rectangle] keeps its geometry in its own load"},
     {"SpriteNamingAMissingFile", &CloneRefusalTest::spriteNamingAMissingFile, "missing.spt] cannot be rebuilt from its name"},
 };

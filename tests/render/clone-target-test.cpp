@@ -120,6 +120,21 @@ TEST_F(CloneTargetTest, OutlivesItsSourceAndTheContextAsATargetOfItsOwn) {
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 
+TEST_F(CloneTargetTest, ThroughAContextLossWithBothAliveTheSourceStaysTheTarget) {
+    zeq::RENDER_2_TEXTURE* copy = cloneTarget();
+    ASSERT_NE(nullptr, copy);
+    copy->position = zeq::VEC3(14, -10, 1);
+    game->onStop();
+    loseContextAndRestore();
+    frame();
+    EXPECT_NE(0u, target->frameBuffer) << "restored first, as it was registered first";
+    EXPECT_EQ(0u, copy->frameBuffer);
+    EXPECT_EQ(target->texture, copy->texture);
+    for (const zeq::RENDER_2_TEXTURE* quad : {target, copy})
+        EXPECT_TRUE(pixelNear(pixelAtWorld(quad->position.x + 10, quad->position.y + 10), kTargetGreen,
+                              render_test::kTolerance));
+}
+
 TEST_F(CloneTargetTest, AHeadMountedViewsCopyIsOneQuadOfItsTexture) {
     destroy(target);
     auto* view = new zeq::HMD(&scene);
