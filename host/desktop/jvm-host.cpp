@@ -51,10 +51,15 @@ std::string hostJar() {
 // libjvm's two entry points; false with `error` naming what was tried.
 bool openLibjvm(CREATE_JVM& create, CREATED_JVMS& created, std::string& error) {
     std::vector<std::string> candidates;
+    const char* chosen = std::getenv(kLibjvmVariable);
     const char* javaHome = std::getenv("JAVA_HOME");
-    if (javaHome != nullptr && *javaHome != 0) candidates.push_back(std::string(javaHome) + kJvmInJdk);
-    if (*CORE_ZEQ_DESKTOP_LIBJVM != 0) candidates.push_back(CORE_ZEQ_DESKTOP_LIBJVM);
-    candidates.push_back(kJvmByName);
+    if (chosen != nullptr && *chosen != 0) {
+        candidates.push_back(chosen);
+    } else {
+        if (javaHome != nullptr && *javaHome != 0) candidates.push_back(std::string(javaHome) + kJvmInJdk);
+        if (*CORE_ZEQ_DESKTOP_LIBJVM != 0) candidates.push_back(CORE_ZEQ_DESKTOP_LIBJVM);
+        candidates.push_back(kJvmByName);
+    }
     std::string tried;
     for (const std::string& path : candidates) {
         // Kept open for the process: the JVM never goes.

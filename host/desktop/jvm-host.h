@@ -9,7 +9,8 @@
 // not start at all on a machine without it, where the host must still run
 // (files from the file system, no sound) after one warning line. It is
 // looked for as $JAVA_HOME/lib/server/libjvm.so, then where the build found
-// it, then by the loader's own search.
+// it, then by the loader's own search; a path in $CORE_ZEQ_LIBJVM is the
+// only one tried.
 //
 // One JVM per process (JNI cannot start a second one), started on the first
 // run that wants it and kept until the process ends; it is created with -Xrs
@@ -29,6 +30,8 @@ namespace zeq_desktop {
 
 // The package of the desktop host classes, as cacheJavaClasses takes it.
 constexpr const char* kDesktopJavaPackage = "org/corezeq/desktop";
+// Names the one libjvm to load, when set.
+constexpr const char* kLibjvmVariable = "CORE_ZEQ_LIBJVM";
 
 class JVM_HOST {
 public:

@@ -45,7 +45,8 @@
 //   --jvm | --no-jvm          embed a JVM for the Java host classes, or not
 //                             (default: --jvm when the build found a JDK; in
 //                             an AddressSanitizer build only when ASAN_OPTIONS
-//                             has handle_segv=0, which the JVM needs)
+//                             has handle_segv=0, which the JVM needs);
+//                             $CORE_ZEQ_LIBJVM names the libjvm to load
 //   --lose-context-at N       lose the GL context at frame N as a phone does,
 //                             in either mode: onStop(), context destroyed and
 //                             made anew, and frame N is the first restore frame
