@@ -11,10 +11,12 @@
 // the source's objects: the copy shows the whole map). A copy of a render
 // target (or of a head-mounted view) is a quad that shows the source's
 // texture frame by frame; it holds no objects and has no frame buffer of
-// its own, so the main loop's target pass skips it. A shape
-// keeps its geometry only in the load call that made it, which a copy cannot
-// repeat, so shapes are not cloned. Neither are texts (made through their
-// font), tile objects (made by their map) and kinds that draw nothing.
+// its own, so the main loop's target pass skips it.
+//
+// A shape keeps its geometry only in the load call that made it, which a
+// copy cannot repeat, so shapes are not cloned. Neither are texts (made
+// through their font), tile objects (made by their map) and kinds that draw
+// nothing.
 // Depends on every drawable kind it copies and on the log.
 #pragma once
 
