@@ -190,6 +190,42 @@ TEST_F(JvmSoundTest, FilesTheJavaSideCannotPlayGiveNoSound) {
     EXPECT_NE(nullptr, loaded[3]) << "the readable sound beside them loads";
 }
 
+// Volume, pan and pitch are kept within their documented ranges: a value
+// past an end is held at it, and a sound starts at 1, 0 and 1.
+TEST_F(JvmSoundTest, VolumePanAndPitchAreKeptWithinTheirRanges) {
+    struct SETTING {
+        bool (zeq::AUDIO::*set)(float);
+        float (zeq::AUDIO::*get)();
+        float initial, low, lowKept, high, highKept, inside;
+    };
+    const SETTING settings[] = {
+        {&zeq::AUDIO::setVolume, &zeq::AUDIO::getVolume, 1, -0.5f, 0, 3, 1, 0.25f},
+        {&zeq::AUDIO::setPan, &zeq::AUDIO::getPan, 0, -2, -1, 2, 1, -0.5f},
+        {&zeq::AUDIO::setPitch, &zeq::AUDIO::getPitch, 1, 0.1f, 0.25f, 9, 4, 1.5f},
+    };
+    std::vector<std::vector<float>> seen;
+    GAME_SCRIPT script;
+    script.actionAtFrame[1] = [&] {
+        zeq::AUDIO* a = zeq::AUDIO_MANAGER::getInstance()->load(kSoundFile, false, false);
+        ASSERT_NE(nullptr, a);
+        for (const SETTING& s : settings) {
+            std::vector<float> values{(a->*s.get)()};
+            for (float value : {s.low, s.high, s.inside}) {
+                (a->*s.set)(value);
+                values.push_back((a->*s.get)());
+            }
+            seen.push_back(values);
+        }
+    };
+    const HOST_RUN result = runGame({"--headless", "--size", "32x32", "--jvm", "--frames", "2"}, script);
+    ASSERT_EQ(0, result.status) << result.err;
+    ASSERT_EQ(3u, seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const SETTING& s = settings[i];
+        EXPECT_EQ((std::vector<float>{s.initial, s.lowKept, s.highKept, s.inside}), seen[i]) << "setting " << i;
+    }
+}
+
 // The run stops after the frame in which the engine asked Java to quit, as
 // an activity does; without a JVM nobody hears the request. A later run in
 // the same process (and JVM) starts with the activity running again.
