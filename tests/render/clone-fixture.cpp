@@ -110,6 +110,25 @@ zeq::RENDERIZABLE* CLONE_TEST::scatteredParticles() {
     return particles;
 }
 
+zeq::RENDERIZABLE* CLONE_TEST::particlesOfAnAsset3d() {
+    util::STAGE_PARTICLE stage = stillStage(kParticles, kParticleSize);
+    stage.minOffsetPosition = zeq::VEC3(-kParticleSpread, -kParticleSpread, -kParticleSpread);
+    stage.maxOffsetPosition = zeq::VEC3(kParticleSpread, kParticleSpread, kParticleSpread);
+    // Black and clear particles: added to the picture, through the surface's alpha.
+    stage.operatorShader = '+';
+    asset_writer::ASSET asset(util::TYPE_MESH_PARTICLE);
+    asset.details.push_back(asset_writer::PARTICLES{stage});
+    // The particles' picture is the asset's first frame.
+    asset.frames = spriteAsset({colourName(kGreenRgb)}).frames;
+    asset.animations.push_back(asset_writer::animation("spark", 0, 0, 1, 0));
+    asset.animations.back().header.blendState = zeq::BLEND_ONE;
+    auto* particles = make<zeq::PARTICLE>(true, false);
+    EXPECT_TRUE(particles->load(write("sparks.ptl", asset).c_str(), "+", nullptr, kParticles, true));
+    particles->position = zeq::VEC3(5, -3, 20);
+    particles->scale = zeq::VEC3(1.5f, 1.5f, 1.5f);
+    return particles;
+}
+
 zeq::RENDERIZABLE* CLONE_TEST::tileMap() {
     MAP_LAYOUT layout;
     layout.layers.push_back({{"0124", "3.56"}});

@@ -24,6 +24,7 @@ public:
     zeq::RENDERIZABLE* linesOnScreen();  // red, as a line mesh starts
     zeq::RENDERIZABLE* greenLinesOnScreen();
     zeq::RENDERIZABLE* scatteredParticles();
+    zeq::RENDERIZABLE* particlesOfAnAsset3d();
     zeq::RENDERIZABLE* tileMap();
 
 protected:

@@ -86,6 +86,7 @@ const KIND_CASE kKinds[] = {
     {"GifView", &CLONE_TEST::gifView},
     {"LineMeshWithItsPolylines", &CLONE_TEST::linesOnScreen},
     {"ParticlesWhereTheSourcesAre", &CLONE_TEST::scatteredParticles},
+    {"ParticlesOfAnAssetIn3d", &CLONE_TEST::particlesOfAnAsset3d},
     {"TileMap", &CLONE_TEST::tileMap},
 };
 
