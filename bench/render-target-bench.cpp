@@ -1,0 +1,156 @@
+// What a render target costs beyond the objects it draws: one frame of
+// 1,000 one-pixel sprites drawn straight to the screen, beside the same
+// frame with a target of the surface's size holding them all and showing
+// its texture on one quad. The target's own share, its frame buffer bind,
+// clear and quad, is measured apart (the same target holding nothing, beside
+// an empty frame), so that
+//     overhead = (through target - straight) - (target alone - empty frame)
+// is what holding the sprites costs beyond that share: the per-frame sort
+// of the held list and the target's camera set-up. Every frame ends with
+// glFinish so the driver's deferred work is in every figure.
+//
+// Each sprite's animation owns a program, so the frame uses 1,000 programs;
+// on Mesa's llvmpipe one such frame took some 30 seconds here, recompiling
+// shader variants, which would measure the compiler rather than the target.
+// The program therefore runs on Mesa's softpipe with interpreted vertex
+// shaders, as the sprite frame benchmark does; set GALLIUM_DRIVER to
+// measure on another driver.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asset-writer/asset-writer.h"
+#include "core_zeq/core-manager.h"
+#include "core_zeq/device.h"
+#include "core_zeq/platform/common-jni.h"
+#include "core_zeq/scene.h"
+#include "render/render-2-texture.h"
+#include "render/sprite.h"
+#include "support/gl-fixture.h"
+#include "support/idle-engine.h"
+#include "support/temp-dir.h"
+
+namespace {
+
+// Before the GL fixture makes its context, which happens on first use.
+const bool kDriverChosen = [] {
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
+    setenv("DRAW_USE_LLVM", "0", 0);
+    return true;
+}();
+
+constexpr int kSprites = 1000;
+constexpr float kHalfSide = 0.5f;  // one pixel at the 2D scale of 1
+constexpr int kQuadVertices = 6;
+
+asset_writer::ASSET tinySprite() {
+    asset_writer::ASSET asset(util::TYPE_MESH_SPRITE);
+    zeq::CUBE bounds;
+    bounds.halfDim = zeq::VEC3(kHalfSide, kHalfSide, 0);
+    asset.details.push_back(std::vector<zeq::CUBE>{bounds});
+    asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
+    asset_writer::FRAME frame;
+    frame.stride = util::kStride2d;
+    frame.subsets.push_back(asset_writer::vertexSubset("#FF8000", 0, kQuadVertices));
+    const float h = kHalfSide;
+    frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
+    frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
+    asset.frames.push_back(frame);
+    return asset;
+}
+
+// The sprites over the surface and a target of the surface's size; each
+// benchmark switches on what its frame draws.
+class TARGET_FIELD {
+public:
+    bool ready = false;
+    test_support::IDLE_GAME game;
+    test_support::IDLE_SCENE scene;
+    std::vector<std::unique_ptr<zeq::SPRITE>> sprites;
+    std::unique_ptr<zeq::RENDER_2_TEXTURE> target;
+
+    TARGET_FIELD() {
+        static const test_support::TEMP_DIR dir;
+        util::COMMON_JNI::getInstance()->writableDirectory = dir.path();
+        const std::string path = dir.file("tiny.spt");
+        std::string error;
+        if (!asset_writer::writeFile(tinySprite(), path, {}, error)) return;
+        const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
+        game.initGl(width, height);
+        game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
+        game.setScene(&scene);
+        game.loop(nullptr, nullptr);
+        for (int i = 0; i < kSprites; ++i) {
+            auto sprite = std::make_unique<zeq::SPRITE>(&scene, false, false);
+            if (!sprite->load(path.c_str())) return;
+            sprite->position = zeq::VEC3(static_cast<float>(i % width - width / 2) + kHalfSide,
+                                         static_cast<float>(i / width % height - height / 2) + kHalfSide,
+                                         1 + static_cast<float>(i) * 0.001f);
+            sprites.push_back(std::move(sprite));
+        }
+        target = std::make_unique<zeq::RENDER_2_TEXTURE>(&scene, false, false);
+        const unsigned w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+        ready = target->load(w, h, w, h, "bench-target", false, nullptr);
+    }
+    ~TARGET_FIELD() {
+        target.reset();
+        game.device->removeObjectByIdSceneScene(scene.getIdScene());
+        sprites.clear();
+    }
+
+    // What the next frames draw; false when a frame does not draw it.
+    bool use(bool targetOn, bool held, bool spritesOn) {
+        target->clear();
+        target->enableRender = targetOn;
+        for (auto& sprite : sprites) {
+            sprite->enableRender = spritesOn;
+            if (held && !target->addObject2Render(sprite.get())) return false;
+        }
+        game.loop(nullptr, nullptr);
+        const int onScreen = (spritesOn && !held ? kSprites : 0) + (targetOn ? 1 : 0);
+        return game.device->count2dRendered == onScreen;
+    }
+};
+
+TARGET_FIELD* readyField(benchmark::State& state) {
+    if (!test_support::ensureGlContext()) {
+        state.SkipWithError("no GL context");
+        return nullptr;
+    }
+    static std::unique_ptr<TARGET_FIELD> field = std::make_unique<TARGET_FIELD>();
+    if (!field->ready) {
+        state.SkipWithError("the sprites or the target did not load");
+        return nullptr;
+    }
+    return field.get();
+}
+
+void runFrames(benchmark::State& state, bool targetOn, bool held, bool spritesOn) {
+    TARGET_FIELD* field = readyField(state);
+    if (field == nullptr) return;
+    if (!field->use(targetOn, held, spritesOn)) {
+        state.SkipWithError("the frame did not draw what it should");
+        return;
+    }
+    for (auto _ : state) {
+        field->game.loop(nullptr, nullptr);
+        glFinish();
+    }
+}
+
+void BM_SpritesStraightToScreen(benchmark::State& state) { runFrames(state, false, false, true); }
+void BM_SpritesThroughTarget(benchmark::State& state) { runFrames(state, true, true, true); }
+void BM_TargetClearAndQuadAlone(benchmark::State& state) { runFrames(state, true, false, false); }
+void BM_EmptyFrame(benchmark::State& state) { runFrames(state, false, false, false); }
+
+BENCHMARK(BM_SpritesStraightToScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpritesThroughTarget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TargetClearAndQuadAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
