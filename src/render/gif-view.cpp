@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <memory>
 #include <string>
 
 #include "core_zeq/animation.h"
@@ -28,10 +27,6 @@ namespace {
 constexpr char kIdentitySeparator = '|';
 // gif name, width, height
 constexpr std::size_t kIdentityFields = 3;
-// Half size drawn for a quad side of 0 or less.
-constexpr float kDefaultHalfSide = 50;
-// Half depth of the collision box.
-constexpr float kBoxHalfDepth = 0.5f;
 // A frame whose delay is not a positive time is shown for one GIF delay
 // unit, as the texture manager does for a delay of 0.
 constexpr float kShortestDelay = 0.01f;
@@ -41,8 +36,6 @@ constexpr float kShortestDelay = 0.01f;
 constexpr unsigned kMaxFrameChangesPerDraw = 1024;
 // The clear of renderToRestore: white, fully transparent.
 constexpr float kRestoreClear[4] = {1, 1, 1, 0};
-
-float halfSideOf(float side) { return side > 0 ? side / 2 : kDefaultHalfSide; }
 
 // "%f" of any float fits: 39 integer digits, a sign, a point and 6 decimals.
 constexpr std::size_t kFloatTextSize = 48;
@@ -145,22 +138,10 @@ bool GIF_VIEW::build(const char* gifName, float width, float height, TYPE_ANIMAT
 }
 
 bool GIF_VIEW::setFrame(float width, float height) {
-    const bool hadTexture = !bufferQuad.idTexture0.empty();
-    const unsigned first = hadTexture ? bufferQuad.idTexture0[0] : 0;
-    const unsigned second = bufferQuad.idTexture1;
-    if (!loadQuad(bufferQuad, halfSideOf(width), halfSideOf(height))) return false;
-    bufferQuad.idTexture0[0] = first;
+    if (!resizeViewQuad(bufferQuad, width, height)) return false;
+    // GIF frames always blend, also on the first quad, which had no flag to keep.
     bufferQuad.useAlpha[0] = 1;
-    bufferQuad.idTexture1 = second;
-    if (infoPhysics.lsCube.empty()) {
-        auto box = std::make_unique<CUBE>();
-        box->halfDim = VEC3(0.5f, 0.5f, kBoxHalfDepth);
-        box->absCenter = VEC3(0, 0, 0);
-        infoPhysics.lsCube.push_back(std::move(box));
-    }
-    // The values as given, also when the quad drew a default size instead.
-    infoPhysics.lsCube[0]->halfDim.x = width / 2;
-    infoPhysics.lsCube[0]->halfDim.y = height / 2;
+    sizeViewBox(infoPhysics, width, height);
     const std::vector<std::string> fields = fieldsOf(fileName);
     if (fields.size() == kIdentityFields) fileName = identityOf(fields[0], width, height);
     return true;
@@ -199,7 +180,7 @@ void GIF_VIEW::setTextureToNull() {
 }
 
 void GIF_VIEW::fillvertexQuadTexture(VEC3* position, VEC3* normal, VEC2* uv, float width, float height) {
-    fillQuad(position, normal, uv, halfSideOf(width), halfSideOf(height));
+    fillQuad(position, normal, uv, viewHalfSide(width), viewHalfSide(height));
 }
 
 void GIF_VIEW::showFrameTexture(const TEXTURE* texture) {

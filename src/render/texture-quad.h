@@ -1,7 +1,9 @@
 // The textured quad that the texture view and the background draw a picture
 // on: four vertices around the origin facing the camera, image row 0 on the
-// upper edge, two clockwise triangles in one subset, and the frame step that
-// both draw it with. Depends on BUFFER_GL, ANIMATION and the math library.
+// upper edge, two clockwise triangles in one subset, the frame step that
+// both draw it with, and the resize and collision box of the views that
+// show one picture on a quad of their own. Depends on BUFFER_GL, ANIMATION,
+// INFO_PHYSICS and the math library.
 #pragma once
 
 #include "core_zeq/math-library.h"
@@ -10,6 +12,7 @@ namespace zeq {
 
 class ANIMATION;
 class BUFFER_GL;
+class INFO_PHYSICS;
 
 constexpr unsigned kQuadVertices = 4;
 
@@ -26,5 +29,18 @@ bool loadQuad(BUFFER_GL& frame, float halfWidth, float halfHeight);
 // set: the animation's blend equation and effect variables, its second
 // texture (when it has one) on unit 1, and the quad through its program.
 bool drawQuad(ANIMATION& animation, BUFFER_GL& frame);
+
+// Half of a view's quad side; a side of 0 or less draws a default size.
+float viewHalfSide(float side);
+
+// Builds a view's quad again for a width and height (see viewHalfSide),
+// keeping the subset's texture, its alpha flag and the second texture it
+// showed: a resize must not make the view forget its picture. False when GL
+// gives no buffers.
+bool resizeViewQuad(BUFFER_GL& frame, float width, float height);
+
+// Sizes a view's collision box (made half a unit deep on first use) to the
+// width and height as given, also when the quad drew a default size instead.
+void sizeViewBox(INFO_PHYSICS& physics, float width, float height);
 
 }  // namespace zeq

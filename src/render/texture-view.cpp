@@ -22,13 +22,7 @@ namespace {
 constexpr const char* kIdentityKey = "texture";
 // key, name, width, height, alpha
 constexpr std::size_t kIdentityFields = 5;
-// Half size drawn for a quad side of 0 or less.
-constexpr float kDefaultHalfSide = 50;
-// Half depth of the collision box.
-constexpr float kBoxHalfDepth = 0.5f;
 constexpr int kNoScene = 0;
-
-float halfSideOf(float side) { return side > 0 ? side / 2 : kDefaultHalfSide; }
 
 template <typename... ARGS>
 std::string formatted(const char* format, ARGS... args) {
@@ -107,23 +101,8 @@ bool TEXTURE_VIEW::load(const IMAGE_RESOURCE* resource) {
 }
 
 bool TEXTURE_VIEW::setFrame(float width, float height) {
-    const bool hadTexture = !frame.idTexture0.empty();
-    const unsigned first = hadTexture ? frame.idTexture0[0] : 0;
-    const unsigned char firstAlpha = hadTexture ? frame.useAlpha[0] : 0;
-    const unsigned second = frame.idTexture1;
-    if (!loadQuad(frame, halfSideOf(width), halfSideOf(height))) return false;
-    frame.idTexture0[0] = first;
-    frame.useAlpha[0] = firstAlpha;
-    frame.idTexture1 = second;
-    if (infoPhysics.lsCube.empty()) {
-        auto box = std::make_unique<CUBE>();
-        box->halfDim = VEC3(0.5f, 0.5f, kBoxHalfDepth);
-        box->absCenter = VEC3(0, 0, 0);
-        infoPhysics.lsCube.push_back(std::move(box));
-    }
-    // The values as given, also when the quad drew a default size instead.
-    infoPhysics.lsCube[0]->halfDim.x = width / 2;
-    infoPhysics.lsCube[0]->halfDim.y = height / 2;
+    if (!resizeViewQuad(frame, width, height)) return false;
+    sizeViewBox(infoPhysics, width, height);
     updateRestoreTexture(width, height);
     return true;
 }
