@@ -226,4 +226,43 @@ TEST_F(RenderTargetTest, AfterARealContextLossTheTargetDrawsTheSameTexels) {
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 
+// A host that draws its frames into a frame buffer of its own finds it
+// bound again after the target pass, with the frame drawn into it.
+TEST_F(RenderTargetTest, TheHostsOwnFrameBufferIsBoundAgainAfterTheTargetPass) {
+    const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
+    GLuint frameBuffer = 0, colour = 0, depth = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    ASSERT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // Making a target binds frame buffers of its own; the host binds its
+    // frame buffer before each frame.
+    zeq::RENDER_2_TEXTURE* t = target(kSide, 16, 16);
+    ASSERT_TRUE(t->addObject2Render(colourSprite(kRed, zeq::VEC3(-8, -8, 1))));
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    frame();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLint>(frameBuffer), bound);
+    EXPECT_TRUE(pixelNear(screenAt2d(8.5f, 8.5f), colourPixel(kRed), kTolerance));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_TRUE(pixelNear(screenAt2d(8.5f, 8.5f), kCleared, 0)) << "nothing drawn into framebuffer 0";
+
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteTextures(1, &colour);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
 }  // namespace
