@@ -29,6 +29,7 @@
 #include "support/bare-loop.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
+#include "support/surface-fbo.h"
 #include "support/temp-dir.h"
 
 namespace {
@@ -89,43 +90,14 @@ asset_writer::ASSET bigMap() {
     return asset;
 }
 
-// The 1280 x 720 surface both loops draw into, bound while it lives.
-class VIEW_SURFACE {
-public:
-    VIEW_SURFACE() {
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kViewWidth, kViewHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kViewWidth, kViewHeight);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glGenFramebuffers(1, &frameBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    }
-    ~VIEW_SURFACE() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &frameBuffer);
-        glDeleteRenderbuffers(1, &depth);
-        glDeleteTextures(1, &colour);
-    }
-    VIEW_SURFACE(const VIEW_SURFACE&) = delete;
-    VIEW_SURFACE& operator=(const VIEW_SURFACE&) = delete;
-    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
-    static std::vector<test_support::RGBA8> picture() { return test_support::readRegion(0, 0, kViewWidth, kViewHeight); }
-
-private:
-    unsigned frameBuffer = 0, colour = 0, depth = 0;
-};
+// Every pixel of the 1280 x 720 surface both loops draw into.
+std::vector<test_support::RGBA8> viewPicture() { return test_support::readRegion(0, 0, kViewWidth, kViewHeight); }
 
 // A running scene holding the map, centred in the view.
 class TILE_SCENE {
 public:
     bool ready = false;
-    VIEW_SURFACE surface;
+    test_support::SURFACE_FBO surface{kViewWidth, kViewHeight};
     test_support::IDLE_GAME game;
     test_support::IDLE_SCENE scene;
     std::unique_ptr<zeq::TILE> map;
@@ -223,7 +195,7 @@ void BM_BareGlTileFrame(benchmark::State& state) {
     TILE_SCENE* scene = readyScene(state);
     if (scene == nullptr) return;
     scene->game.loop(nullptr, nullptr);
-    const std::vector<test_support::RGBA8> enginePicture = VIEW_SURFACE::picture();
+    const std::vector<test_support::RGBA8> enginePicture = viewPicture();
     zeq::TILE& map = *scene->map;
     const util::BTILE_INFO& info = *map.getTileInfo();
     const float halfW = kViewWidth * kHalf, halfH = kViewHeight * kHalf, reach = kTileSide * kHalf;
@@ -273,7 +245,7 @@ void BM_BareGlTileFrame(benchmark::State& state) {
     // The shared check compares only the GL fixture's corner of the picture:
     // the whole view is compared here first.
     drawFrame();
-    if (!samePicture(VIEW_SURFACE::picture(), enginePicture)) {
+    if (!samePicture(viewPicture(), enginePicture)) {
         state.SkipWithError("the bare loop does not draw the engine's whole picture");
         return;
     }

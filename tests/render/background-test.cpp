@@ -16,6 +16,7 @@
 #include "render/background.h"
 #include "render/texture-view.h"
 #include "support/log-capture.h"
+#include "support/surface-fbo.h"
 #include "test-assets.h"
 
 namespace {
@@ -89,7 +90,7 @@ class BackgroundFitTest : public BackgroundTest, public ::testing::WithParamInte
 
 TEST_P(BackgroundFitTest, ThePicturesEdgesLandWhereFitAndCoverPutThem) {
     const FIT_CASE& c = GetParam();
-    render_test::SURFACE_FBO surface(c.width, c.height);
+    test_support::SURFACE_FBO surface(c.width, c.height);
     ASSERT_TRUE(surface.complete());
     useSurfaceSize(c.width, c.height);
     zeq::BACKGROUND* b = background(false, imagePath("stripes.png"), c.cover);

@@ -1,8 +1,8 @@
 // What the texture-view and background tests share beyond the render
 // fixture: the committed picture fixtures (tests/data/images) found through
 // the search list, nearest sampling so texel edges land on exact pixels,
-// surfaces of other sizes than the GL fixture's (an FBO the main loop
-// draws into, with the engine's back-buffer size set to match), and whole
+// surfaces of other sizes than the GL fixture's (the engine's back-buffer
+// size set to match a support/surface-fbo.h surface), and whole
 // pictures read back for comparison before and after a lost context.
 #pragma once
 
@@ -16,22 +16,6 @@ namespace render_test {
 
 constexpr test_support::RGBA8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kWhite{255, 255, 255, 255}, kCleared{0, 0, 0, 0};
-
-// A colour texture and depth buffer of `width` x `height`, bound as the
-// frame buffer while the object lives; framebuffer 0 again afterwards.
-class SURFACE_FBO {
-public:
-    SURFACE_FBO(int width, int height);
-    ~SURFACE_FBO();
-    SURFACE_FBO(const SURFACE_FBO&) = delete;
-    SURFACE_FBO& operator=(const SURFACE_FBO&) = delete;
-    // Binds it again (a lost context leaves no frame buffer bound).
-    void bind() const;
-    bool complete() const;
-
-private:
-    unsigned frameBuffer = 0, colour = 0, depth = 0;
-};
 
 class PICTURE_TEST : public RENDER_TEST {
 protected:
