@@ -41,7 +41,6 @@ constexpr float kSpread = 20;
 constexpr float kMinSize = 1;
 constexpr float kMaxSize = 4;
 constexpr float kHalfSpark = 0.5f;
-constexpr int kSparkVertices = 6;
 constexpr unsigned kCorners = 4;
 
 using test_support::IDLE_GAME;
@@ -75,13 +74,7 @@ util::STAGE_PARTICLE benchStage(bool byPosition) {
 asset_writer::ASSET particleAsset(bool byPosition) {
     asset_writer::ASSET asset(util::TYPE_MESH_PARTICLE);
     asset.details.push_back(asset_writer::PARTICLES{benchStage(byPosition)});
-    asset_writer::FRAME frame;
-    frame.stride = util::kStride2d;
-    frame.subsets.push_back(asset_writer::vertexSubset("#FFFFFF", 0, kSparkVertices));
-    const float h = kHalfSpark;
-    frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
-    frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
-    asset.frames.push_back(frame);
+    asset.frames.push_back(asset_writer::squareFrame("#FFFFFF", kHalfSpark));
     asset.animations.push_back(asset_writer::animation("spark", 0, 0, 1, 0));
     return asset;
 }

@@ -61,13 +61,7 @@ asset_writer::ASSET tinySprite() {
     bounds.halfDim = zeq::VEC3(kHalfSide, kHalfSide, 0);
     asset.details.push_back(std::vector<zeq::CUBE>{bounds});
     asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
-    asset_writer::FRAME frame;
-    frame.stride = util::kStride2d;
-    frame.subsets.push_back(asset_writer::vertexSubset("#FF8000", 0, kQuadVertices));
-    const float h = kHalfSide;
-    frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
-    frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
-    asset.frames.push_back(frame);
+    asset.frames.push_back(asset_writer::squareFrame("#FF8000", kHalfSide));
     return asset;
 }
 

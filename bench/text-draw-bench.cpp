@@ -66,14 +66,8 @@ asset_writer::ASSET tinyFont() {
     asset_writer::FONT font;
     font.name = "tiny";
     font.heightLetter = 1;
-    const float h = kHalfSide;
     for (int i = 0; i < kLetters; ++i) {
-        asset_writer::FRAME frame;
-        frame.stride = util::kStride2d;
-        frame.subsets.push_back(asset_writer::vertexSubset("#FFFFFF", 0, kQuadVertices));
-        frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
-        frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
-        asset.frames.push_back(frame);
+        asset.frames.push_back(asset_writer::squareFrame("#FFFFFF", kHalfSide));
         font.letters.push_back({static_cast<std::uint8_t>(kFirstLetter + i), static_cast<std::uint8_t>(i), 1, 1});
     }
     asset.details.push_back(font);

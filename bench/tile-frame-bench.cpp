@@ -78,15 +78,8 @@ asset_writer::ASSET bigMap() {
         asset.animations.push_back(asset_writer::animation(("layer" + std::to_string(l)).c_str(), 0, 0, 1, 0));
     }
     asset.details.push_back(map);
-    const float h = kTileSide * kHalf;
-    for (const char* colour : kBrickColours) {
-        asset_writer::FRAME frame;
-        frame.stride = util::kStride2d;
-        frame.subsets.push_back(asset_writer::vertexSubset(colour, 0, kQuadVertices));
-        frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
-        frame.uv = {0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 0};
-        asset.frames.push_back(frame);
-    }
+    for (const char* colour : kBrickColours)
+        asset.frames.push_back(asset_writer::squareFrame(colour, kTileSide * kHalf, true));
     return asset;
 }
 

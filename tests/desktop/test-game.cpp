@@ -18,7 +18,6 @@ namespace desktop_test {
 
 namespace {
 
-constexpr unsigned kQuadVertices = 6;
 // Past the engine's one-second stall rule, which would zero the delta.
 constexpr std::chrono::milliseconds kStall{1100};
 
@@ -114,16 +113,9 @@ bool writeSquareAsset(const std::string& folder, std::string& error) {
     zeq::CUBE bounds;
     bounds.halfDim = zeq::VEC3(kSquareHalf, kSquareHalf, 0);
     asset.details.push_back(std::vector<zeq::CUBE>{bounds});
-    asset_writer::FRAME frame;
-    frame.stride = util::kStride2d;
     char colour[8];
     std::snprintf(colour, sizeof colour, "#%06X", kSquareRgb);
-    frame.subsets.push_back(asset_writer::vertexSubset(colour, 0, kQuadVertices));
-    const float h = kSquareHalf;
-    // Two clockwise triangles, as the default draw mode shows them.
-    frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
-    frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
-    asset.frames.push_back(frame);
+    asset.frames.push_back(asset_writer::squareFrame(colour, kSquareHalf));
     asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
     return asset_writer::writeFile(asset, folder + "/" + kSquareAsset, {}, error);
 }

@@ -9,7 +9,6 @@ namespace {
 
 // The rgb variable type byte of the asset format.
 constexpr std::uint8_t kRgbVar = 4;
-constexpr unsigned kQuadVertices = 6;
 
 }  // namespace
 
@@ -18,16 +17,8 @@ asset_writer::ASSET spriteAsset(const std::vector<std::string>& frameTextures) {
     zeq::CUBE bounds;
     bounds.halfDim = zeq::VEC3(kSpriteHalf, kSpriteHalf, 0);
     asset.details.push_back(std::vector<zeq::CUBE>{bounds});
-    const float h = kSpriteHalf;
-    for (const std::string& texture : frameTextures) {
-        asset_writer::FRAME frame;
-        frame.stride = util::kStride2d;
-        frame.subsets.push_back(asset_writer::vertexSubset(texture.c_str(), 0, kQuadVertices));
-        // Bottom-left, top-left, bottom-right; bottom-right, top-left, top-right.
-        frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
-        frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
-        asset.frames.push_back(frame);
-    }
+    for (const std::string& texture : frameTextures)
+        asset.frames.push_back(asset_writer::squareFrame(texture.c_str(), kSpriteHalf));
     return asset;
 }
 

@@ -381,6 +381,20 @@ SUBSET indexSubset(const char* texture, std::int32_t start, std::int32_t count, 
     return result;
 }
 
+FRAME squareFrame(const char* texture, float halfSide, bool rowZeroOnTop) {
+    constexpr std::int32_t kSquareVertices = 6;
+    const float h = halfSide;
+    FRAME frame;
+    frame.stride = util::kStride2d;
+    frame.subsets.push_back(vertexSubset(texture, 0, kSquareVertices));
+    frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
+    if (rowZeroOnTop)
+        frame.uv = {0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 0};
+    else
+        frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
+    return frame;
+}
+
 std::string colourTexture(const std::array<std::uint32_t, 5>& rgb) {
     std::string text = util::kTextureColourMark;
     for (std::size_t i = 0; i < rgb.size(); ++i) {

@@ -95,6 +95,13 @@ struct FRAME {
     std::optional<std::string> typeBuffer;
 };
 
+// The 2D square sprites, letters, particles and tiles are drawn on: one
+// subset of `texture` and two clockwise triangles (bottom-left, top-left,
+// bottom-right; bottom-right, top-left, top-right) of half side `halfSide`
+// around the origin. Image row 0 lies on the bottom edge, or on the top
+// edge when rowZeroOnTop.
+FRAME squareFrame(const char* texture, float halfSide, bool rowZeroOnTop = false);
+
 struct FONT {
     std::string name;                // written with its terminator
     std::int16_t spaceXCharacter = 0;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kTolerance = 2;
 constexpr unsigned kTileSide = 8;
-constexpr unsigned kQuadVertices = 6;
 const std::vector<std::uint32_t> kBrickColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
 
 // Two columns and two rows; brick b at column b % 2, row b / 2 (row 0 the lower).
@@ -40,15 +39,8 @@ asset_writer::ASSET twoByTwo(bool shifted) {
     map.layers.push_back(layer);
     asset.details.push_back(map);
     asset.animations.push_back(asset_writer::animation("layer", 0, 0, 1, 0));
-    const float h = t / 2;
-    for (std::uint32_t colour : kBrickColours) {
-        asset_writer::FRAME frame;
-        frame.stride = util::kStride2d;
-        frame.subsets.push_back(asset_writer::vertexSubset(colourName(colour).c_str(), 0, kQuadVertices));
-        frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
-        frame.uv = {0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 0};
-        asset.frames.push_back(frame);
-    }
+    for (std::uint32_t colour : kBrickColours)
+        asset.frames.push_back(asset_writer::squareFrame(colourName(colour).c_str(), t / 2, true));
     return asset;
 }
 
