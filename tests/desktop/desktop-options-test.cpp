@@ -13,7 +13,7 @@ namespace {
 
 using desktop_test::HOST_RUN;
 using desktop_test::kGameName;
-using desktop_test::linesOf;
+using desktop_test::refusalLine;
 using desktop_test::runHost;
 using zeq_desktop::DESKTOP_OPTIONS;
 using zeq_desktop::SURFACE_KIND;
@@ -101,12 +101,8 @@ class BadCommandLineTest : public ::testing::TestWithParam<BAD_LINE> {};
 TEST_P(BadCommandLineTest, IsRefusedWithStatus2AndOneLineNamingTheArgument) {
     DESKTOP_OPTIONS options = presetOptions();
     const HOST_RUN run = runHost(GetParam().words, options, nullptr);
-    EXPECT_FALSE(run.parsed);
-    EXPECT_EQ(2, run.status);
-    const std::vector<std::string> lines = linesOf(run.err);
-    ASSERT_EQ(1u, lines.size()) << run.err;
-    EXPECT_EQ(0u, lines[0].rfind(std::string(kGameName) + ": ", 0)) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find(GetParam().named)) << lines[0];
+    const std::string line = refusalLine(run);
+    EXPECT_NE(std::string::npos, line.find(GetParam().named)) << line;
     EXPECT_EQ("", run.out);
 }
 

@@ -31,4 +31,16 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+std::string refusalLine(const HOST_RUN& run) {
+    EXPECT_FALSE(run.parsed);
+    EXPECT_EQ(2, run.status);
+    const std::vector<std::string> lines = linesOf(run.err);
+    if (lines.size() != 1) {
+        ADD_FAILURE() << "not one line: " << run.err;
+        return std::string();
+    }
+    EXPECT_EQ(0u, lines[0].rfind(std::string(kGameName) + ": ", 0)) << lines[0];
+    return lines[0];
+}
+
 }  // namespace desktop_test

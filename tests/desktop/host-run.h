@@ -26,4 +26,9 @@ HOST_RUN runHost(const std::vector<std::string>& words, zeq_desktop::DESKTOP_OPT
 // Lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
+// The one line of a command line refused before the game ran: fails the
+// test unless parsing refused it with status 2 and exactly one line that
+// starts with the game's name; that line ("" when there was not one).
+std::string refusalLine(const HOST_RUN& run);
+
 }  // namespace desktop_test

@@ -33,6 +33,7 @@ using desktop_test::GAME_SCRIPT;
 using desktop_test::HOST_RUN;
 using desktop_test::kGameName;
 using desktop_test::linesOf;
+using desktop_test::refusalLine;
 using desktop_test::runHost;
 using zeq_desktop::DESKTOP_OPTIONS;
 using zeq_desktop::SCRIPTED_INPUT;
@@ -96,13 +97,9 @@ class BadScriptTest : public ::testing::TestWithParam<BAD_SCRIPT> {};
 TEST_P(BadScriptTest, IsRefusedWithStatus2AndOneLineNamingTheOption) {
     DESKTOP_OPTIONS options = presetOptions();
     const HOST_RUN run = runHost(GetParam().words, options, nullptr);
-    EXPECT_FALSE(run.parsed);
-    EXPECT_EQ(2, run.status);
-    const std::vector<std::string> lines = linesOf(run.err);
-    ASSERT_EQ(1u, lines.size()) << run.err;
-    EXPECT_EQ(0u, lines[0].rfind(std::string(kGameName) + ": ", 0)) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find(GetParam().words.front())) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find(GetParam().said)) << lines[0];
+    const std::string line = refusalLine(run);
+    EXPECT_NE(std::string::npos, line.find(GetParam().words.front())) << line;
+    EXPECT_NE(std::string::npos, line.find(GetParam().said)) << line;
     EXPECT_TRUE(options.scriptedInput.empty());
 }
 
