@@ -174,4 +174,27 @@ TEST_F(RenderTargetInputTest, ACopyFromTheIdentityStringShowsTheSourcesTextureAn
     EXPECT_FALSE(pixelNear(screenAt2d(-23.5f, -23.5f), colourPixel(kRed), kTolerance));
 }
 
+// A held object that cannot draw (its asset gone) fails the target's pass,
+// and the frame stops there, leaving the screen's frame buffer and viewport.
+TEST_F(RenderTargetInputTest, AHeldObjectThatFailsToDrawStopsTheFrame) {
+    zeq::RENDER_2_TEXTURE* t = target(kSide, 16, 16);
+    zeq::SPRITE* held = colourSprite(kRed, zeq::VEC3(0, 0, 1));
+    zeq::SPRITE* onScreen = colourSprite(kRed, zeq::VEC3(-8, -8, 1));
+    ASSERT_TRUE(t->addObject2Render(held));
+    held->onStop();
+    glClear(GL_COLOR_BUFFER_BIT);
+    frame();
+    EXPECT_TRUE(pixelNear(screenAt2d(-8, -8), kCleared, 0)) << "nothing drawn after the failed pass";
+    EXPECT_EQ(0, boundFrameBuffer());
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(test_support::glSurfaceWidth(), viewport[2]);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+
+    ASSERT_TRUE(t->removeObject2Render(held));
+    frame();
+    EXPECT_TRUE(onScreen->isRender);
+    EXPECT_TRUE(pixelNear(screenAt2d(-8, -8), colourPixel(kRed), kTolerance));
+}
+
 }  // namespace
