@@ -4,7 +4,6 @@
 // file and no temporary file left behind, an existing output untouched.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -194,13 +193,6 @@ const BAD_CASE kBadCases[] = {
      "a#b.fnt: a texture file name with '#' would be read as a mark"},
 };
 
-std::set<std::string> listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        names.insert(std::filesystem::relative(entry.path(), folder).string());
-    return names;
-}
-
 class PackErrorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -252,15 +244,7 @@ protected:
 class PackBadCaseTest : public PackErrorTest, public ::testing::WithParamInterface<BAD_CASE> {};
 
 TEST_P(PackBadCaseTest, OneLineNamingTheArgumentStatusTwoAndNothingWritten) {
-    const BAD_CASE& c = GetParam();
-    const std::set<std::string> before = listing(dir.path());
-    const RUN run = runPack(c.arguments, dir.path());
-    EXPECT_EQ(run.status, kExitFailure) << describe(run);
-    EXPECT_EQ(run.err.find("zeq-pack: "), 0u) << describe(run);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << "expected \"" << c.message << "\"\n" << describe(run);
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line\n" << describe(run);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(listing(dir.path()), before) << "the folder changed";
+    expectRefused(GetParam().arguments, dir.path(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PackBadCaseTest, ::testing::ValuesIn(kBadCases),

@@ -4,10 +4,8 @@
 // nothing on stdout and the folder exactly as it was, no output file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +17,6 @@ namespace {
 
 using namespace pack_test;
 
-constexpr int kExitFailure = 2;
 constexpr unsigned kSide = 4;
 
 struct BAD_STAGES {
@@ -115,13 +112,6 @@ const BAD_STAGES kBadStages[] = {
      "folder.ptl: is a folder, not a file to write"},
 };
 
-std::set<std::string> listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        names.insert(std::filesystem::relative(entry.path(), folder).string());
-    return names;
-}
-
 class PackParticleBadTest : public ::testing::TestWithParam<BAD_STAGES> {
 protected:
     void SetUp() override {
@@ -138,14 +128,7 @@ protected:
 TEST_P(PackParticleBadTest, OneLineNamingTheFaultStatusTwoAndNothingWritten) {
     const BAD_STAGES& c = GetParam();
     if (c.stages) dir.write("stages.json", c.stages);
-    const std::set<std::string> before = listing(dir.path());
-    const RUN run = runPack(c.arguments, dir.path());
-    EXPECT_EQ(run.status, kExitFailure) << describe(run);
-    EXPECT_EQ(run.err.find("zeq-pack: "), 0u) << describe(run);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << "expected \"" << c.message << "\"\n" << describe(run);
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line\n" << describe(run);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(listing(dir.path()), before) << "the folder changed";
+    expectRefused(c.arguments, dir.path(), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PackParticleBadTest, ::testing::ValuesIn(kBadStages),

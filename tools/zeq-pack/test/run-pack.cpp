@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/temp-dir.h"
 
@@ -15,6 +19,8 @@ namespace pack_test {
 namespace {
 
 constexpr int kExecFailed = 127;
+// zeq-pack's status for a refused command line or input.
+constexpr int kRefused = 2;
 
 }  // namespace
 
@@ -52,6 +58,24 @@ RUN runPack(const std::vector<std::string>& arguments, const std::string& workDi
 
 std::string describe(const RUN& run) {
     return "exit status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "stderr:\n" + run.err;
+}
+
+std::set<std::string> listing(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(std::filesystem::relative(entry.path(), folder).string());
+    return names;
+}
+
+void expectRefused(const std::vector<std::string>& arguments, const std::string& workDir, const std::string& message) {
+    const std::set<std::string> before = listing(workDir);
+    const RUN run = runPack(arguments, workDir);
+    EXPECT_EQ(run.status, kRefused) << describe(run);
+    EXPECT_EQ(run.err.find("zeq-pack: "), 0u) << describe(run);
+    EXPECT_NE(run.err.find(message), std::string::npos) << "expected \"" << message << "\"\n" << describe(run);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line\n" << describe(run);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(listing(workDir), before) << "the folder changed";
 }
 
 }  // namespace pack_test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,14 @@ RUN runPack(const std::vector<std::string>& arguments, const std::string& workDi
 
 // The run as one text, for failure messages.
 std::string describe(const RUN& run);
+
+// Every file and folder under `folder`, as paths relative to it.
+std::set<std::string> listing(const std::string& folder);
+
+// Runs zeq-pack on a command line it must refuse and fails the test unless
+// it exits with status 2 after one line on stderr that starts with
+// "zeq-pack: " and holds `message`, with nothing on stdout and the folder
+// as it was before.
+void expectRefused(const std::vector<std::string>& arguments, const std::string& workDir, const std::string& message);
 
 }  // namespace pack_test
