@@ -122,11 +122,29 @@ bool RENDER_2_TEXTURE::createTarget(const char* nameTexture, bool alpha) {
     if (texture == nullptr)
         return log_util::fail(__LINE__, __FILE__, "render target [%s] of %dx%d: GL could not complete its frame buffer",
                               nameTexture, width, height);
+    if (role == ROLE::UNDECIDED) role = frameBuffer != 0 ? ROLE::ORIGINAL : ROLE::COPY;
+    if (role == ROLE::ORIGINAL && frameBuffer == 0) takeFrameBufferFromCopy();
     if (!createAnimationAndShader2Render2Texture()) {
         releaseTarget();
         return log_util::fail(__LINE__, __FILE__, "render target [%s]: its program does not compile", nameTexture);
     }
     return true;
+}
+
+void RENDER_2_TEXTURE::takeFrameBufferFromCopy() {
+    for (RENDERIZABLE_TO_TARGET* other : device->lsRenderToTarget) {
+        auto* copy = dynamic_cast<RENDER_2_TEXTURE*>(other);
+        if (copy == nullptr || copy == this || copy->role != ROLE::COPY || copy->texture != texture ||
+            copy->frameBuffer == 0)
+            continue;
+        frameBuffer = copy->frameBuffer;
+        depthBuffer = copy->depthBuffer;
+        RENDERIZABLE_TO_TARGET::texture = copy->RENDERIZABLE_TO_TARGET::texture;
+        // The copy's held objects had nowhere else to go.
+        copy->clear();
+        copy->frameBuffer = copy->depthBuffer = copy->RENDERIZABLE_TO_TARGET::texture = 0;
+        return;
+    }
 }
 
 void RENDER_2_TEXTURE::fillvertexQuad(VEC3* position_, VEC3* normal, VEC2* uv, float width_, float height_) {

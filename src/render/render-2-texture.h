@@ -102,7 +102,16 @@ protected:
     void forgetLostContext();
 
 private:
+    // Decided by the first load: whether this target made its texture or
+    // found it cached under another target's name (a copy).
+    enum class ROLE : unsigned char { UNDECIDED, ORIGINAL, COPY };
+    ROLE role = ROLE::UNDECIDED;
+
     static bool drawHeld(std::vector<RENDERIZABLE*>& list);
+    // After a lost context a copy may be restored before its original and
+    // make the texture itself; the original then takes the frame buffer
+    // over, so that it stays the one its objects are drawn into.
+    void takeFrameBufferFromCopy();
     std::vector<RENDERIZABLE*>& listFor(const RENDERIZABLE* object);
 };
 

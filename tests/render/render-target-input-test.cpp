@@ -197,4 +197,47 @@ TEST_F(RenderTargetInputTest, AHeldObjectThatFailsToDrawStopsTheFrame) {
     EXPECT_TRUE(pixelNear(screenAt2d(-8, -8), colourPixel(kRed), kTolerance));
 }
 
+// The restore walks the 2D world before the 2D screen: the copy below is
+// rebuilt first and makes the texture, but its original takes the frame
+// buffer over and stays the target its objects are drawn into.
+TEST_F(RenderTargetInputTest, AfterAContextLossTheOriginalKeepsTheFrameBufferWhicheverIsRestoredFirst) {
+    zeq::RENDER_2_TEXTURE* source = make<zeq::RENDER_2_TEXTURE>(false, true);
+    ASSERT_TRUE(source->load(kSide, kSide, kSide, kSide, "screen-target", false, nullptr));
+    zeq::RENDER_2_TEXTURE* copy = make<zeq::RENDER_2_TEXTURE>(false, false);
+    copy->fileName = source->fileName;
+    ASSERT_TRUE(copy->onRestoreDevice());
+    copy->position = zeq::VEC3(-16, -16, 1);
+    ASSERT_EQ(0u, copy->frameBuffer);
+
+    game->onStop();
+    loseContextAndRestore();
+    EXPECT_NE(0u, source->frameBuffer);
+    EXPECT_EQ(0u, copy->frameBuffer);
+    EXPECT_EQ(source->texture, copy->texture);
+    zeq::SPRITE* red = colourSprite(kRed, zeq::VEC3(-8, -8, 1));
+    EXPECT_TRUE(source->addObject2Render(red));
+    EXPECT_FALSE(copy->addObject2Render(colourSprite(0x0000FF, zeq::VEC3(0, 0, 1))));
+    frame();
+    EXPECT_TRUE(pixelNear(texel(*source, 8, 8), colourPixel(kRed), kTolerance));
+    EXPECT_TRUE(pixelNear(screenAt2d(-23.5f, -23.5f), colourPixel(kRed), kTolerance)) << "the copy shows it";
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
+// Without its original the copy made the texture itself and is a target
+// of its own from then on.
+TEST_F(RenderTargetInputTest, ACopyWhoseOriginalIsGoneBecomesATargetOfItsOwnAfterALoss) {
+    zeq::RENDER_2_TEXTURE* source = target(kSide, 16, 16);
+    zeq::RENDER_2_TEXTURE* copy = make<zeq::RENDER_2_TEXTURE>(false, false);
+    copy->fileName = source->fileName;
+    ASSERT_TRUE(copy->onRestoreDevice());
+    copy->position = zeq::VEC3(-16, -16, 1);
+    objects.erase(objects.begin());
+    game->onStop();
+    loseContextAndRestore();
+    EXPECT_NE(0u, copy->frameBuffer);
+    ASSERT_TRUE(copy->addObject2Render(colourSprite(kRed, zeq::VEC3(-8, -8, 1))));
+    frame();
+    EXPECT_TRUE(pixelNear(screenAt2d(-23.5f, -23.5f), colourPixel(kRed), kTolerance));
+}
+
 }  // namespace
