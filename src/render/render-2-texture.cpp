@@ -16,7 +16,6 @@
 #include "core_zeq/file-util.h"
 #include "core_zeq/info-draw-mode.h"
 #include "core_zeq/log-util.h"
-#include "core_zeq/scene.h"
 #include "core_zeq/texture-io.h"
 #include "core_zeq/texture-manager.h"
 #include "core_zeq/texture.h"
