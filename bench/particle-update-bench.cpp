@@ -25,6 +25,7 @@
 #include "core_zeq/device.h"
 #include "core_zeq/platform/common-jni.h"
 #include "render/particle.h"
+#include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/temp-dir.h"
@@ -113,21 +114,14 @@ public:
 };
 
 PARTICLE_FIELD* readyField(benchmark::State& state, bool byPosition) {
-    if (!test_support::ensureGlContext()) {
-        state.SkipWithError("no GL context");
-        return nullptr;
-    }
+    if (!bench_support::haveGlContext(state)) return nullptr;
     // Only one engine can exist at a time, as every engine shares the device.
     static std::unique_ptr<PARTICLE_FIELD> field;
     if (!field || field->byPosition != byPosition) {
         field.reset();
         field = std::make_unique<PARTICLE_FIELD>(byPosition);
     }
-    if (!field->ready) {
-        state.SkipWithError("the particles did not load alive");
-        return nullptr;
-    }
-    return field.get();
+    return bench_support::readyOrSkip(state, field.get(), "the particles did not load alive");
 }
 
 void BM_EngineParticleUpdate(benchmark::State& state) {

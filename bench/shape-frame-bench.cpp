@@ -42,6 +42,7 @@
 #include "core_zeq/shader.h"
 #include "render/shape.h"
 #include "support/bare-loop.h"
+#include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 
@@ -127,32 +128,19 @@ private:
 // 1,000 shapes compile 1,000 programs: the field of the last kind asked
 // for is kept. Only one can exist at a time, as every engine shares the device.
 SHAPE_FIELD* readyField(benchmark::State& state) {
-    if (!test_support::ensureGlContext()) {
-        state.SkipWithError("no GL context");
-        return nullptr;
-    }
+    if (!bench_support::haveGlContext(state)) return nullptr;
     const bool dynamic = state.range(0) != 0;
     static std::unique_ptr<SHAPE_FIELD> field;
     if (!field || field->dynamic != dynamic) {
         field.reset();
         field = std::make_unique<SHAPE_FIELD>(dynamic);
     }
-    if (!field->ready) {
-        state.SkipWithError("the shapes did not load or draw");
-        return nullptr;
-    }
-    return field.get();
+    return bench_support::readyOrSkip(state, field.get(), "the shapes did not load or draw");
 }
 
 void BM_EngineShapeFrame(benchmark::State& state) {
     SHAPE_FIELD* field = readyField(state);
-    if (field == nullptr) return;
-    for (auto _ : state) {
-        field->game.loop(nullptr, nullptr);
-        glFinish();
-    }
-    if (field->game.device->count2dRendered != kShapes) state.SkipWithError("shapes were not drawn");
-    state.SetItemsProcessed(state.iterations() * kShapes);
+    if (field != nullptr) bench_support::runEngineFrames(state, field->game, kShapes, kShapes);
 }
 
 // What the frame needs from each shape, gathered once.

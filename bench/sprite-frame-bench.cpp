@@ -34,6 +34,7 @@
 #include "core_zeq/shader.h"
 #include "render/sprite.h"
 #include "support/bare-loop.h"
+#include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/temp-dir.h"
@@ -121,29 +122,14 @@ SPRITE_FIELD& fieldOf(int count) {
 
 // The field of `count` sprites, or null after telling the benchmark why not.
 SPRITE_FIELD* readyField(benchmark::State& state, int count) {
-    if (!test_support::ensureGlContext()) {
-        state.SkipWithError("no GL context");
-        return nullptr;
-    }
-    SPRITE_FIELD& field = fieldOf(count);
-    if (!field.ready) {
-        state.SkipWithError("the sprites did not load or draw");
-        return nullptr;
-    }
-    return &field;
+    if (!bench_support::haveGlContext(state)) return nullptr;
+    return bench_support::readyOrSkip(state, &fieldOf(count), "the sprites did not load or draw");
 }
 
 void BM_EngineSpriteFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    SPRITE_FIELD* ready = readyField(state, count);
-    if (ready == nullptr) return;
-    SPRITE_FIELD& field = *ready;
-    for (auto _ : state) {
-        field.game.loop(nullptr, nullptr);
-        glFinish();
-    }
-    if (field.game.device->count2dRendered != count) state.SkipWithError("sprites were not drawn");
-    state.SetItemsProcessed(state.iterations() * count);
+    SPRITE_FIELD* field = readyField(state, count);
+    if (field != nullptr) bench_support::runEngineFrames(state, field->game, count, count);
 }
 
 // What the frame needs from each sprite, gathered once.

@@ -34,6 +34,7 @@
 #include "core_zeq/shader.h"
 #include "render/font.h"
 #include "support/bare-loop.h"
+#include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/temp-dir.h"
@@ -127,26 +128,14 @@ public:
 
 // Built once: 1,000 programs take a while to compile.
 TEXT_FIELD* readyField(benchmark::State& state) {
-    if (!test_support::ensureGlContext()) {
-        state.SkipWithError("no GL context");
-        return nullptr;
-    }
+    if (!bench_support::haveGlContext(state)) return nullptr;
     static TEXT_FIELD field;
-    if (!field.ready) {
-        state.SkipWithError("the texts did not load or draw");
-        return nullptr;
-    }
-    return &field;
+    return bench_support::readyOrSkip(state, &field, "the texts did not load or draw");
 }
 
 void BM_EngineTextFrame(benchmark::State& state) {
     TEXT_FIELD* field = readyField(state);
-    if (field == nullptr) return;
-    for (auto _ : state) {
-        field->game.loop(nullptr, nullptr);
-        glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * kTexts);
+    if (field != nullptr) bench_support::runEngineFrames(state, field->game, kTexts, kTexts);
 }
 
 void BM_EngineTextRelayoutFrame(benchmark::State& state) {

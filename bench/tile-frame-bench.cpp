@@ -27,6 +27,7 @@
 #include "render/tile-grid.h"
 #include "render/tile.h"
 #include "support/bare-loop.h"
+#include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/surface-fbo.h"
@@ -114,16 +115,9 @@ public:
 };
 
 TILE_SCENE* readyScene(benchmark::State& state) {
-    if (!test_support::ensureGlContext()) {
-        state.SkipWithError("no GL context");
-        return nullptr;
-    }
+    if (!bench_support::haveGlContext(state)) return nullptr;
     static TILE_SCENE* scene = new TILE_SCENE;  // kept, as the GL context is, to the process's end
-    if (!scene->ready) {
-        state.SkipWithError("the map did not load or draw");
-        return nullptr;
-    }
-    return scene;
+    return bench_support::readyOrSkip(state, scene, "the map did not load or draw");
 }
 
 // The tiles whose cell meets the view, as the bare loop draws them.
@@ -142,13 +136,7 @@ long visibleTiles(const zeq::TILE& map) {
 
 void BM_EngineTileFrame(benchmark::State& state) {
     TILE_SCENE* scene = readyScene(state);
-    if (scene == nullptr) return;
-    for (auto _ : state) {
-        scene->game.loop(nullptr, nullptr);
-        glFinish();
-    }
-    if (scene->game.device->count2dRendered != 1) state.SkipWithError("the map was not drawn");
-    state.SetItemsProcessed(state.iterations() * visibleTiles(*scene->map));
+    if (scene != nullptr) bench_support::runEngineFrames(state, scene->game, 1, visibleTiles(*scene->map));
 }
 
 // What one tile's draw needs, gathered once.
