@@ -192,6 +192,15 @@ void ANIMATION_MANAGER::populateTextureStage2FromMesh(MESH_ZEQ* mesh) {
     }
 }
 
+bool ANIMATION_MANAGER::populateAnimationsFromMesh(MESH_ZEQ* mesh) {
+    if (mesh == nullptr) return false;
+    const auto& headers = mesh->infoAnimation.lsHeaderAnim;
+    for (unsigned i = 0; i < headers.size(); ++i)
+        if (!populateAnimationFromHeader(mesh, &headers[i]->headerAnimation, i)) return false;
+    populateTextureStage2FromMesh(mesh);
+    return true;
+}
+
 unsigned ANIMATION_MANAGER::addAnimation() {
     lsAnimation.push_back(std::make_unique<ANIMATION>());
     indexCurrentAnimation = static_cast<unsigned>(lsAnimation.size() - 1);

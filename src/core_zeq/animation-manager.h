@@ -28,6 +28,10 @@ public:
 
     bool populateAnimationFromHeader(MESH_ZEQ* mesh, util::HEADER_ANIMATION* header, unsigned index);
     void populateTextureStage2FromMesh(MESH_ZEQ* mesh);
+    // Every animation the mesh's headers describe, then their second
+    // textures; false at the first animation that does not build, the
+    // second textures then left unloaded.
+    bool populateAnimationsFromMesh(MESH_ZEQ* mesh);
     unsigned addAnimation();
 
     ANIMATION* getAnimation();

@@ -24,15 +24,11 @@ bool ASSET_DRAWABLE::load(const char* fileName, ASSET_KINDS kinds) {
         mesh = nullptr;
         return false;
     }
-    const auto& headers = mesh->infoAnimation.lsHeaderAnim;
-    for (unsigned i = 0; i < headers.size(); ++i) {
-        if (!animations.populateAnimationFromHeader(mesh, &headers[i]->headerAnimation, i)) {
-            release();
-            log_util::log_tag_file_and_line(__LINE__, __FILE__, log_util::TYPE_LOG_ERROR, "error on add animation!!");
-            return false;
-        }
+    if (!animations.populateAnimationsFromMesh(mesh)) {
+        release();
+        log_util::log_tag_file_and_line(__LINE__, __FILE__, log_util::TYPE_LOG_ERROR, "error on add animation!!");
+        return false;
     }
-    animations.populateTextureStage2FromMesh(mesh);
     object.fileName = fileName;
     animations.restartAnimation();
     object.updateAABB();

@@ -181,10 +181,7 @@ bool BACKGROUND::loadAssetMode(const char* fileName_) {
 }
 
 bool BACKGROUND::buildAnimations() {
-    const auto& headers = mesh->infoAnimation.lsHeaderAnim;
-    for (unsigned i = 0; i < headers.size(); ++i)
-        if (!populateAnimationFromHeader(mesh, &headers[i]->headerAnimation, i)) return false;
-    populateTextureStage2FromMesh(mesh);
+    if (!populateAnimationsFromMesh(mesh)) return false;
     restartAnimation();
     return true;
 }

@@ -150,15 +150,11 @@ void FONT_DRAW::fillAnimation(TEXT_DRAW* text) {
     text->mesh = mesh;
     text->spaceX = info ? static_cast<float>(info->spaceXCharacter) : 0.0f;
     text->spaceY = info ? static_cast<float>(info->spaceYCharacter) : 0.0f;
-    const auto& headers = mesh->infoAnimation.lsHeaderAnim;
-    for (unsigned i = 0; i < headers.size(); ++i) {
-        if (!text->populateAnimationFromHeader(mesh, &headers[i]->headerAnimation, i)) {
-            release();
-            log_util::log_tag_file_and_line(__LINE__, __FILE__, log_util::TYPE_LOG_ERROR, "error on add animation!!");
-            return;
-        }
+    if (!text->populateAnimationsFromMesh(mesh)) {
+        release();
+        log_util::log_tag_file_and_line(__LINE__, __FILE__, log_util::TYPE_LOG_ERROR, "error on add animation!!");
+        return;
     }
-    text->populateTextureStage2FromMesh(mesh);
     // Markers draw with animations that never become current: each starts
     // from its first state here, or its effect would show the stage's defaults.
     for (const auto& animation : text->lsAnimation) animation->restartAnimation();

@@ -147,10 +147,7 @@ bool TILE::load(const char* fileName_) {
 }
 
 bool TILE::buildAnimations() {
-    const auto& headers = mesh->infoAnimation.lsHeaderAnim;
-    for (unsigned i = 0; i < headers.size(); ++i)
-        if (!populateAnimationFromHeader(mesh, &headers[i]->headerAnimation, i)) return false;
-    populateTextureStage2FromMesh(mesh);
+    if (!populateAnimationsFromMesh(mesh)) return false;
     // Every layer draws with its own animation, so every one starts, not
     // only the current one: an effect never restarted keeps its defaults.
     for (const std::unique_ptr<ANIMATION>& animation : lsAnimation) animation->restartAnimation();
