@@ -57,6 +57,17 @@ protected:
         got.a = expected.a = 0;
         return test_support::pixelNear(got, expected, kRounding);
     }
+    // The middle of the first particle shows `expected` in the next frame,
+    // and again after a real context loss and the restore.
+    void expectCentreThroughContextLoss(zeq::PARTICLE& p, RGBA8 expected) {
+        frame();
+        EXPECT_TRUE(rgbNear(centrePixel(p), expected));
+        game->onStop();
+        loseContextAndRestore();
+        ASSERT_TRUE(p.isLoaded());
+        frame();
+        EXPECT_TRUE(rgbNear(centrePixel(p), expected)) << "after a real context loss";
+    }
 };
 
 struct OPERATOR_CASE {
@@ -101,14 +112,7 @@ TEST_F(PARTICLE_COLOUR_TEST, AParticleAssetsFirstStageGivesTheOperatorAndARestor
     EXPECT_EQ('+', p->operatorShader);
     EXPECT_EQ(path + "@1@*@nullptr", p->getFileName()) << "the argument is only kept in the identity";
     // 0.4 + 0.5, 0.2 + 0.5, 0.6 + 0.5 clipped.
-    const RGBA8 added{230, 179, 255, 0};
-    frame();
-    EXPECT_TRUE(rgbNear(centrePixel(*p), added));
-    game->onStop();
-    loseContextAndRestore();
-    ASSERT_TRUE(p->isLoaded());
-    frame();
-    EXPECT_TRUE(rgbNear(centrePixel(*p), added)) << "after a real context loss";
+    expectCentreThroughContextLoss(*p, RGBA8{230, 179, 255, 0});
 }
 
 struct BLEND_OPERATION_CASE {
@@ -140,14 +144,7 @@ TEST_F(PARTICLE_COLOUR_TEST, AParticleAssetsAnimationGivesTheBlendEquationAndARe
         asset.animations.push_back(animation);
         zeq::PARTICLE* p = make<zeq::PARTICLE>(false, false);
         ASSERT_TRUE(p->load(write(std::string(c.what) + ".ptl", asset).c_str(), "+", nullptr, 1, true));
-        const RGBA8 expected{c.expected, c.expected, c.expected, 0};
-        frame();
-        EXPECT_TRUE(rgbNear(centrePixel(*p), expected));
-        game->onStop();
-        loseContextAndRestore();
-        ASSERT_TRUE(p->isLoaded());
-        frame();
-        EXPECT_TRUE(rgbNear(centrePixel(*p), expected)) << "after a real context loss";
+        expectCentreThroughContextLoss(*p, RGBA8{c.expected, c.expected, c.expected, 0});
         objects.clear();
     }
 }
