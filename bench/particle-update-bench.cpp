@@ -23,12 +23,10 @@
 
 #include "asset-writer/asset-writer.h"
 #include "core_zeq/device.h"
-#include "core_zeq/platform/common-jni.h"
 #include "render/particle.h"
 #include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
-#include "support/temp-dir.h"
 
 namespace {
 
@@ -90,11 +88,9 @@ public:
     std::unique_ptr<zeq::PARTICLE> particle;
 
     explicit PARTICLE_FIELD(bool byPosition_) : byPosition(byPosition_) {
-        static const test_support::TEMP_DIR dir;
-        util::COMMON_JNI::getInstance()->writableDirectory = dir.path();
-        const std::string path = dir.file(byPosition ? "by-position.ptl" : "plain.ptl");
-        std::string error;
-        if (!asset_writer::writeFile(particleAsset(byPosition), path, {}, error)) return;
+        const std::string path =
+            bench_support::writeAsset(particleAsset(byPosition), byPosition ? "by-position.ptl" : "plain.ptl");
+        if (path.empty()) return;
         game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
         game.setScene(&scene);
         game.loop(nullptr, nullptr);

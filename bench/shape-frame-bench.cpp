@@ -85,11 +85,8 @@ public:
     std::vector<std::unique_ptr<zeq::SHAPE_MESH>> shapes;
 
     explicit SHAPE_FIELD(bool dynamic_) : dynamic(dynamic_) {
-        game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
-        game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
-        game.setScene(&scene);
-        game.loop(nullptr, nullptr);
         const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
+        bench_support::startGame(game, scene, width, height);
         shapes.reserve(kShapes);
         for (int i = 0; i < kShapes; ++i) {
             auto shape = std::make_unique<zeq::SHAPE_MESH>(&scene, false, false);

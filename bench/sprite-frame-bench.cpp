@@ -29,7 +29,6 @@
 #include "core_zeq/core-manager.h"
 #include "core_zeq/device.h"
 #include "core_zeq/mesh-zeq.h"
-#include "core_zeq/platform/common-jni.h"
 #include "core_zeq/scene.h"
 #include "core_zeq/shader.h"
 #include "render/sprite.h"
@@ -37,7 +36,6 @@
 #include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
-#include "support/temp-dir.h"
 
 namespace {
 
@@ -77,18 +75,10 @@ public:
     std::vector<std::unique_ptr<zeq::SPRITE>> sprites;
 
     explicit SPRITE_FIELD(int count_) : count(count_) {
-        // The engine inflates assets into one temporary file in the first
-        // writable directory of the process; the bridge is new with each engine.
-        static const test_support::TEMP_DIR dir;
-        util::COMMON_JNI::getInstance()->writableDirectory = dir.path();
-        const std::string path = dir.file("tiny.spt");
-        std::string error;
-        if (!asset_writer::writeFile(tinySprite(), path, {}, error)) return;
-        game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
-        game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
-        game.setScene(&scene);
-        game.loop(nullptr, nullptr);
+        const std::string path = bench_support::writeAsset(tinySprite(), "tiny.spt");
+        if (path.empty()) return;
         const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
+        bench_support::startGame(game, scene, width, height);
         sprites.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             auto sprite = std::make_unique<zeq::SPRITE>(&scene, false, false);

@@ -30,14 +30,12 @@
 #include "core_zeq/core-manager.h"
 #include "core_zeq/device.h"
 #include "core_zeq/mesh-zeq.h"
-#include "core_zeq/platform/common-jni.h"
 #include "core_zeq/shader.h"
 #include "render/font.h"
 #include "support/bare-loop.h"
 #include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
-#include "support/temp-dir.h"
 
 namespace {
 
@@ -98,18 +96,12 @@ public:
     std::unique_ptr<zeq::FONT_DRAW> font;
 
     TEXT_FIELD() {
-        static const test_support::TEMP_DIR dir;
-        util::COMMON_JNI::getInstance()->writableDirectory = dir.path();
-        const std::string path = dir.file("tiny.fnt");
-        std::string error;
-        if (!asset_writer::writeFile(tinyFont(), path, {}, error)) return;
-        game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
-        game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
-        game.setScene(&scene);
-        game.loop(nullptr, nullptr);
+        const std::string path = bench_support::writeAsset(tinyFont(), "tiny.fnt");
+        if (path.empty()) return;
+        const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
+        bench_support::startGame(game, scene, width, height);
         font = std::make_unique<zeq::FONT_DRAW>(&scene);
         if (!font->loadFont(path.c_str(), 1, 0, 0, false)) return;
-        const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
         const std::string text = letters();
         for (int i = 0; i < kTexts; ++i) {
             zeq::VEC3 at(static_cast<float>(i % 3 * kLetters - width / 2), static_cast<float>(height / 2 - i / 3 % height),

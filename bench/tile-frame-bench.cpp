@@ -22,7 +22,6 @@
 #include "core_zeq/animation.h"
 #include "core_zeq/device.h"
 #include "core_zeq/mesh-zeq.h"
-#include "core_zeq/platform/common-jni.h"
 #include "core_zeq/shader.h"
 #include "render/tile-grid.h"
 #include "render/tile.h"
@@ -31,7 +30,6 @@
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/surface-fbo.h"
-#include "support/temp-dir.h"
 
 namespace {
 
@@ -97,15 +95,10 @@ public:
     std::unique_ptr<zeq::TILE> map;
 
     TILE_SCENE() {
-        static const test_support::TEMP_DIR dir;
-        util::COMMON_JNI::getInstance()->writableDirectory = dir.path();
-        const std::string path = dir.file("big.tile");
-        std::string error;
-        if (!surface.complete() || !asset_writer::writeFile(bigMap(), path, {}, error)) return;
-        game.initGl(kViewWidth, kViewHeight);
-        game.device->camera.expectedScreen = zeq::VEC2(kViewWidth, kViewHeight);
-        game.setScene(&scene);
-        game.loop(nullptr, nullptr);
+        if (!surface.complete()) return;
+        const std::string path = bench_support::writeAsset(bigMap(), "big.tile");
+        if (path.empty()) return;
+        bench_support::startGame(game, scene, kViewWidth, kViewHeight);
         map = std::make_unique<zeq::TILE>(&scene, false, false);
         if (!map->load(path.c_str())) return;
         map->position = zeq::VEC3(0, 0, 1);

@@ -5,9 +5,28 @@
 #include <string>
 
 #include "core_zeq/device.h"
+#include "core_zeq/platform/common-jni.h"
 #include "support/gl-fixture.h"
+#include "support/temp-dir.h"
 
 namespace bench_support {
+
+std::string writeAsset(const asset_writer::ASSET& asset, const char* name) {
+    // The engine inflates assets into one temporary file in the first
+    // writable directory of the process; the bridge is new with each engine.
+    static const test_support::TEMP_DIR dir;
+    util::COMMON_JNI::getInstance()->writableDirectory = dir.path();
+    const std::string path = dir.file(name);
+    std::string error;
+    return asset_writer::writeFile(asset, path, {}, error) ? path : std::string();
+}
+
+void startGame(test_support::IDLE_GAME& game, test_support::IDLE_SCENE& scene, int width, int height) {
+    game.initGl(width, height);
+    game.device->camera.expectedScreen = zeq::VEC2(static_cast<float>(width), static_cast<float>(height));
+    game.setScene(&scene);
+    game.loop(nullptr, nullptr);
+}
 
 bool haveGlContext(benchmark::State& state) {
     if (test_support::ensureGlContext()) return true;

@@ -1,14 +1,27 @@
-// The engine's half of a drawing benchmark: the GL context and the ready
-// scene it needs, or the benchmark skipped with the reason, and the timed
-// frames of the main loop. Depends on Google Benchmark, the tests' GL
+// The engine's half of a drawing benchmark: the asset it loads, the game
+// started on its surface, the GL context and the ready scene it needs, or
+// the benchmark skipped with the reason, and the timed frames of the main
+// loop. Depends on Google Benchmark, the asset writer, the tests' GL
 // fixture and their idle main loop.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "asset-writer/asset-writer.h"
 #include "support/idle-engine.h"
 
 namespace bench_support {
+
+// Writes `asset` as `name` into one temporary folder of the process, made
+// the bridge's writable directory; its path, or "" when it could not be
+// written.
+std::string writeAsset(const asset_writer::ASSET& asset, const char* name);
+
+// Starts `game` on a surface of width x height with a 2D design size of the
+// same, `scene` current, and runs its first frame.
+void startGame(test_support::IDLE_GAME& game, test_support::IDLE_SCENE& scene, int width, int height);
 
 // True when the tests' GL fixture gives a context; otherwise the benchmark
 // is skipped with an error.
