@@ -44,19 +44,27 @@ asset_writer::ASSET twoByTwo(bool shifted) {
     return asset;
 }
 
+// Brick `brick`'s colour at (x, y) of the picture.
+::testing::AssertionResult brickAt(const PICTURE& picture, unsigned x, unsigned y, std::size_t brick) {
+    const RGB got = picture.at(x, y);
+    if (near(got, rgbOf(kBrickColours[brick]), kTolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "brick " << brick << " expected at (" << x << ", " << y << "), found "
+                                         << got;
+}
+
 class TileViewTest : public VIEW_TEST {};
 
 TEST_F(TileViewTest, ThePlainGridFillsTheViewWithEachBrickAtItsCell) {
     PICTURE picture;
     ASSERT_NO_FATAL_FAILURE(render({writeAsset("map.tile", twoByTwo(false)), "--size", "64x64"}, picture));
     // Row 0 is the lower row: bricks 0 and 1 at the bottom of the picture.
-    EXPECT_TRUE(near(picture.at(16, 48), rgbOf(kBrickColours[0]), kTolerance)) << picture.at(16, 48);
-    EXPECT_TRUE(near(picture.at(48, 48), rgbOf(kBrickColours[1]), kTolerance)) << picture.at(48, 48);
-    EXPECT_TRUE(near(picture.at(16, 16), rgbOf(kBrickColours[2]), kTolerance)) << picture.at(16, 16);
-    EXPECT_TRUE(near(picture.at(48, 16), rgbOf(kBrickColours[3]), kTolerance)) << picture.at(48, 16);
+    EXPECT_TRUE(brickAt(picture, 16, 48, 0));
+    EXPECT_TRUE(brickAt(picture, 48, 48, 1));
+    EXPECT_TRUE(brickAt(picture, 16, 16, 2));
+    EXPECT_TRUE(brickAt(picture, 48, 16, 3));
     // The grid reaches every corner of the view.
-    EXPECT_TRUE(near(picture.at(1, 62), rgbOf(kBrickColours[0]), kTolerance)) << picture.at(1, 62);
-    EXPECT_TRUE(near(picture.at(62, 1), rgbOf(kBrickColours[3]), kTolerance)) << picture.at(62, 1);
+    EXPECT_TRUE(brickAt(picture, 1, 62, 0));
+    EXPECT_TRUE(brickAt(picture, 62, 1, 3));
 }
 
 TEST_F(TileViewTest, AShiftedGridIsFramedWithTheHalfTileItsShiftedRowsReach) {
@@ -66,10 +74,10 @@ TEST_F(TileViewTest, AShiftedGridIsFramedWithTheHalfTileItsShiftedRowsReach) {
     // 50 pixels wide from x 5, 2.5 pixels a unit. The lower row runs from 15
     // to 55 (half a tile in), the upper from 5 to 45; the upper row is the
     // top half of the picture.
-    EXPECT_TRUE(near(picture.at(20, 30), rgbOf(kBrickColours[0]), kTolerance)) << picture.at(20, 30);
-    EXPECT_TRUE(near(picture.at(50, 30), rgbOf(kBrickColours[1]), kTolerance)) << picture.at(50, 30);
-    EXPECT_TRUE(near(picture.at(10, 10), rgbOf(kBrickColours[2]), kTolerance)) << picture.at(10, 10);
-    EXPECT_TRUE(near(picture.at(40, 10), rgbOf(kBrickColours[3]), kTolerance)) << picture.at(40, 10);
+    EXPECT_TRUE(brickAt(picture, 20, 30, 0));
+    EXPECT_TRUE(brickAt(picture, 50, 30, 1));
+    EXPECT_TRUE(brickAt(picture, 10, 10, 2));
+    EXPECT_TRUE(brickAt(picture, 40, 10, 3));
     const RGB lowerLeft = picture.at(10, 30), upperRight = picture.at(50, 10);
     for (std::uint32_t colour : kBrickColours) {
         EXPECT_FALSE(near(lowerLeft, rgbOf(colour), kTolerance)) << "no tile left of the shifted row";
