@@ -186,8 +186,7 @@ void runBareShapes(benchmark::State& state, bool oneProgram) {
     SHAPE_FIELD* field = readyField(state);
     if (field == nullptr) return;
     field->game.loop(nullptr, nullptr);
-    const std::vector<test_support::RGBA8> enginePicture =
-        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+    const std::vector<test_support::RGBA8> enginePicture = test_support::readSurface();
     const std::vector<BARE_SHAPE> bare = bareShapes(*field, oneProgram);
     const zeq::MATRIX viewProjection = field->game.device->camera.matrixVP2d;
     const zeq::COLOR clear = field->game.device->clearColor;

@@ -135,8 +135,7 @@ void BM_BareGlSpriteFrame(benchmark::State& state) {
     SPRITE_FIELD* ready = readyField(state, count);
     if (ready == nullptr) return;
     SPRITE_FIELD& field = *ready;
-    const std::vector<test_support::RGBA8> enginePicture =
-        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+    const std::vector<test_support::RGBA8> enginePicture = test_support::readSurface();
     std::vector<BARE_SPRITE> bare;
     for (const auto& sprite : field.sprites) {
         const zeq::SHADER& shader = sprite->getAnimation()->fx.shader;

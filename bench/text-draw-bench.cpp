@@ -165,8 +165,7 @@ void BM_BareGlTextFrame(benchmark::State& state) {
     TEXT_FIELD* field = readyField(state);
     if (field == nullptr) return;
     field->game.loop(nullptr, nullptr);
-    const std::vector<test_support::RGBA8> enginePicture =
-        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+    const std::vector<test_support::RGBA8> enginePicture = test_support::readSurface();
     std::vector<BARE_TEXT> bare;
     for (const auto& text : field->font->lsText) {
         const zeq::SHADER& shader = text->getAnimation()->fx.shader;

@@ -12,8 +12,7 @@ void runBareLoop(benchmark::State& state, const std::vector<test_support::RGBA8>
     glBlendEquation(GL_FUNC_ADD);
     glEnable(GL_DEPTH_TEST);
     drawFrame();
-    const std::vector<test_support::RGBA8> barePicture =
-        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+    const std::vector<test_support::RGBA8> barePicture = test_support::readSurface();
     const auto samePixel = [](const test_support::RGBA8& a, const test_support::RGBA8& b) {
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     };

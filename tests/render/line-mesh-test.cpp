@@ -23,6 +23,7 @@ using render_test::kSpriteHalf;
 using render_test::kTolerance;
 using render_test::PIXEL;
 using test_support::readRegion;
+using test_support::readSurface;
 using test_support::RGBA8;
 using zeq::LINE_MESH;
 using zeq::VEC3;
@@ -50,7 +51,7 @@ protected:
     }
     int redPixels() {
         int count = 0;
-        for (const RGBA8& pixel : readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight()))
+        for (const RGBA8& pixel : readSurface())
             count += test_support::pixelNear(pixel, kLineRed, kTolerance) ? 1 : 0;
         return count;
     }

@@ -118,8 +118,7 @@ TEST_F(MeshRenderTest, MovedMeshCoversExactlyItsPerspectiveProjection) {
         corner[i] = zeq::VEC2((ndc.x + 1) / 2 * test_support::glSurfaceWidth(),
                               (ndc.y + 1) / 2 * test_support::glSurfaceHeight());
     }
-    const std::vector<RGBA8> pixels =
-        test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+    const std::vector<RGBA8> pixels = test_support::readSurface();
     int inside = 0, outside = 0, wrong = 0;
     for (int y = 0; y < test_support::glSurfaceHeight(); ++y)
         for (int x = 0; x < test_support::glSurfaceWidth(); ++x) {

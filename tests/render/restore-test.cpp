@@ -32,7 +32,7 @@ void addAnimations(asset_writer::ASSET& asset) {
 class RestoreTest : public render_test::RENDER_TEST {
 protected:
     std::vector<RGBA8> picture() {
-        return test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+        return test_support::readSurface();
     }
     static size_t differing(const std::vector<RGBA8>& a, const std::vector<RGBA8>& b) {
         size_t n = a.size() == b.size() ? 0 : a.size() + b.size();

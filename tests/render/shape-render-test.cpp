@@ -55,7 +55,7 @@ protected:
         return shape;
     }
     static std::vector<RGBA8> picture() {
-        return test_support::readRegion(0, 0, test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
+        return test_support::readSurface();
     }
     static LIT lit() {
         LIT result;

@@ -121,6 +121,8 @@ std::vector<RGBA8> readRegion(int x, int y, int width, int height) {
     return pixels;
 }
 
+std::vector<RGBA8> readSurface() { return readRegion(0, 0, glSurfaceWidth(), glSurfaceHeight()); }
+
 ::testing::AssertionResult pixelNear(RGBA8 actual, RGBA8 expected, int tolerance) {
     if (channelDistance(actual, expected) <= tolerance) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()

@@ -48,6 +48,8 @@ int glSurfaceHeight();
 // pixels (readPixel then gives all zeros).
 RGBA8 readPixel(int x, int y);
 std::vector<RGBA8> readRegion(int x, int y, int width, int height);
+// readRegion of the whole glSurfaceWidth() x glSurfaceHeight() surface.
+std::vector<RGBA8> readSurface();
 
 // Every channel of `actual` within `tolerance` of `expected`.
 ::testing::AssertionResult pixelNear(RGBA8 actual, RGBA8 expected, int tolerance);

@@ -18,7 +18,7 @@ namespace {
 using namespace pack_test;
 using test_support::glSurfaceHeight;
 using test_support::glSurfaceWidth;
-using test_support::readRegion;
+using test_support::readSurface;
 
 constexpr float kHeight = 32;
 // Small enough that every text fits the fixture's 64 x 64 surface whole.
@@ -63,7 +63,7 @@ protected:
         shown->enableRender = true;
         hidden->enableRender = false;
         frame();
-        return readRegion(0, 0, glSurfaceWidth(), glSurfaceHeight());
+        return readSurface();
     }
 
     std::unique_ptr<zeq::FONT_DRAW> packedFont;
@@ -127,11 +127,11 @@ TEST_P(PackFontTextTest, DrawsTheSamePixelsAfterALostContext) {
     ASSERT_NE(mine, nullptr);
     mine->position = zeq::VEC3(-(mine->left + mine->right) / 2, -(mine->top + mine->bottom) / 2, 1);
     frame();
-    const auto before = readRegion(0, 0, glSurfaceWidth(), glSurfaceHeight());
+    const auto before = readSurface();
     game->onStop();
     ASSERT_NO_FATAL_FAILURE(loseContextAndRestore());
     frame();
-    const auto after = readRegion(0, 0, glSurfaceWidth(), glSurfaceHeight());
+    const auto after = readSurface();
     std::size_t lit = 0, differing = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
         lit += before[i].r != 0 || before[i].g != 0 || before[i].b != 0;
