@@ -12,6 +12,8 @@ namespace demo {
 namespace key {
 constexpr int kUp = 19, kDown = 20, kLeft = 21, kRight = 22;
 constexpr int kB = 30;  // the play scene's bounds
+constexpr int kH = 36;  // the level's headset mode
+constexpr int kS = 47;  // saves the level's minimap
 constexpr int kN = 42;  // the level and back
 }  // namespace key
 

@@ -18,6 +18,8 @@ constexpr const char* kBurst = "burst.ptl";      // one stage: a burst of partic
 constexpr const char* kTitleFont = "title.fnt";  // DejaVuSans, ASCII but the space, "font-1" (font.ps)
 constexpr const char* kLevel = "level.tile";     // assets-src/level.tmx: one animation per layer, named after it
 constexpr const char* kTorch = "torch.gif";      // six frames of a flickering flame, each with its own delay
+constexpr const char* kTouchSound = "blip.wav";  // a short rising blip, made by sox
+constexpr const char* kMusic = "music.wav";       // a few seconds that loop seamlessly, made by sox
 // Pictures shown as they are drawn, without an asset.
 constexpr const char* kSkyPicture = "sky.png";
 constexpr const char* kGemIcon = "gem-icon.png";

@@ -14,6 +14,7 @@ const char* builtAssetDirectory() { return ZEQ_DEMO_ASSET_DIRECTORY; }
 DEMO_GAME::DEMO_GAME(std::FILE* announcements, FIRST_SCENE first) {
     device->clearColor = kBackdrop;
     title.announcements = play.announcements = level.announcements = announcements;
+    title.sounds = play.sounds = level.sounds = &sounds;
     title.setRoutes(&play, &level);
     play.setRoutes(&title, &level);
     level.setRoutes(&title, nullptr);

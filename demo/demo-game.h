@@ -1,13 +1,14 @@
 // The demo game as a host sees it: the engine's main-loop class with the
 // title and the play scene, each handing over to the other, and the level,
 // which key N reaches from either and which goes back to the title.
-// Depends on the engine and the three scenes.
+// Depends on the engine, the three scenes and the game's sounds.
 #pragma once
 
 #include <core_zeq/core_zeq.h>
 
 #include <cstdio>
 
+#include "game-sounds.h"
 #include "level-scene.h"
 #include "play-scene.h"
 #include "title-scene.h"
@@ -29,6 +30,9 @@ public:
     TITLE_SCENE title;
     PLAY_SCENE play;
     LEVEL_SCENE level;
+
+private:
+    GAME_SOUNDS sounds;
 };
 
 }  // namespace demo

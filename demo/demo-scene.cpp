@@ -33,6 +33,7 @@ void DEMO_SCENE::initScene() {
     }
     // The engine has just enabled every drawable of the scene, the hidden ones too.
     restoreProgress.hide();
+    if (sounds != nullptr) sounds->enterScene();
     seconds = 0;
     reset();
     dress();

@@ -3,14 +3,16 @@
 // keep their own clock of game time (the sum of the engine's frame deltas,
 // so a run at a fixed frame rate is the same run every time), say on
 // stdout when they start and when a restore ends, show the restore's
-// progress, and go on to their next scene when they end or, at the
-// player's asking, to a shortcut. Depends on the engine's scenes and the restore display.
+// progress, take the game's sounds over, and go on to their next scene when
+// they end or, at the player's asking, to a shortcut. Depends on the
+// engine's scenes, the restore display and the game's sounds.
 #pragma once
 
 #include <core_zeq/core_zeq.h>
 
 #include <cstdio>
 
+#include "game-sounds.h"
 #include "restore-progress.h"
 
 namespace demo {
@@ -19,6 +21,8 @@ class DEMO_SCENE : public zeq::SCENE {
 public:
     // Where "zeq-demo: ..." lines go; null: nowhere.
     std::FILE* announcements = nullptr;
+    // The game's sounds, which the scene takes over as it starts (null: silent).
+    GAME_SOUNDS* sounds = nullptr;
 
     void initScene() final;
     void startScene() final;
@@ -48,6 +52,12 @@ protected:
     float sceneSeconds() const { return seconds; }
     // Ends the scene towards the shortcut.
     void takeShortcut();
+    // "zeq-demo: `what`" on the announcements.
+    void announce(const char* what) const;
+    // The touch's blip.
+    void touchSound() {
+        if (sounds != nullptr) sounds->touch();
+    }
 
 private:
     const char* name;
@@ -56,8 +66,6 @@ private:
     zeq::SCENE* shortcut = nullptr;
     float seconds = 0;
     RESTORE_PROGRESS restoreProgress;
-
-    void announce(const char* what) const;
 };
 
 }  // namespace demo

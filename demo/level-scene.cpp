@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "arrow-keys.h"
 #include "asset-names.h"
@@ -27,6 +28,7 @@ constexpr float kBodyBelowCentre = 6;
 // Where the map's "start" point is missing.
 const zeq::VEC2 kFallbackStart{0, 0};
 constexpr const char* kStartObject = "start";
+constexpr const char* kMinimapFile = "minimap.png";
 
 constexpr float kKeySpeed = 260;  // world units a second
 constexpr float kWalkSpeed = 300;
@@ -46,7 +48,9 @@ void LEVEL_SCENE::build() {
     findStart();
     hero = makeSprite(this, asset::kHero, zeq::VEC3(start.x, start.y, kHeroZ));
     hero->scale = zeq::VEC3(kHeroScale, kHeroScale, 1);
+    companion.build(this, *hero);
     hud.build(this);
+    minimap.build(this, *map, *hero, kMapAt, kMapScale);
 }
 
 // The map's point named "start", in the 2D world.
@@ -68,14 +72,23 @@ void LEVEL_SCENE::reset() {
     hero->position = zeq::VEC3(start.x, start.y, kHeroZ);
     hero->angle.z = 0;
     hero->setAnimation("idle");
+    companion.reset(*hero);
+    headset.turnOff();
     hud.showHint();
 }
 
-void LEVEL_SCENE::dress() { hud.dress(); }
+void LEVEL_SCENE::dress() {
+    hud.dress();
+    minimap.hold();
+    headset.hold();
+}
 
 void LEVEL_SCENE::step(float delta) {
     stepHero(delta);
-    hud.place(visibleHalfSize(*device));
+    companion.step(*hero, delta);
+    const zeq::VEC2 half = visibleHalfSize(*device);
+    hud.place(half);
+    minimap.place(*hero, half);
 }
 
 void LEVEL_SCENE::stepHero(float delta) {
@@ -116,6 +129,7 @@ void LEVEL_SCENE::aimAt(float x, float y) {
 }
 
 void LEVEL_SCENE::onTouchDown(int, float x, float y) {
+    touchSound();
     aimAt(x, y);
     hud.showTileUnder(*map, x, y);
 }
@@ -124,9 +138,20 @@ void LEVEL_SCENE::onTouchMove(int, float x, float y) { aimAt(x, y); }
 
 void LEVEL_SCENE::onKeyDown(int key) {
     if (key == key::kN) takeShortcut();
+    if (key == key::kS) saveMinimap();
+    if (key == key::kH) headset.toggle(this, {map.get(), hero.get(), companion.drawable()});
     arrows.press(key);
 }
 
 void LEVEL_SCENE::onKeyUp(int key) { arrows.release(key); }
+
+void LEVEL_SCENE::saveMinimap() {
+    const std::string path = minimap.save(kMinimapFile);
+    if (path.empty()) {
+        std::fprintf(stderr, "zeq-demo: cannot save the minimap as %s\n", kMinimapFile);
+        return;
+    }
+    announce(("saved minimap to " + path).c_str());
+}
 
 }  // namespace demo

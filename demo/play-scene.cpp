@@ -305,6 +305,7 @@ void PLAY_SCENE::placeGem(GEM& gem) {
 }
 
 void PLAY_SCENE::onTouchDown(int, float x, float y) {
+    touchSound();
     bursts.fire(touchToWorld(*device, x, y));
     const zeq::VEC2 size = gemSize();
     for (GEM& gem : gems)

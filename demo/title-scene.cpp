@@ -223,7 +223,10 @@ void TITLE_SCENE::leave() {
     if (sceneSeconds() >= kDeafSeconds) endScene = true;
 }
 
-void TITLE_SCENE::onTouchDown(int, float, float) { leave(); }
+void TITLE_SCENE::onTouchDown(int, float, float) {
+    touchSound();
+    leave();
+}
 
 void TITLE_SCENE::onKeyDown(int key) {
     if (key != key::kN) {

@@ -36,15 +36,22 @@ set(GOLDEN_game_FOLDER "")
 # context loss at 160; after the restore the map, its tile objects, the
 # hero, the text and the torch's GIF are back (240), and a tap at 250 on
 # the wall below names another tile (270). The torch shows a different
-# frame of its GIF in most of them. The 32-pixel tiles are drawn 32 pixels
+# frame of its GIF in most of them; the minimap in the bottom-right corner
+# shows the whole map and the hero's marker in all of them, through the
+# restore too, and the hero's shadow companion trails it. Key S at 260
+# saves the minimap (the line below says where), and key H at 280 turns on
+# the headset mode: the world twice its size in both halves of the screen
+# (300). The 32-pixel tiles are drawn 32 pixels
 # wide on this surface: column c, row r of the map spans x 32c to 32c + 32
 # and y 40 + 32r to 72 + 32r.
 set(GOLDEN_level_ARGUMENTS
-    --headless --size 640x360 --fixed-fps 60 --frames 270 --every 30 --lose-context-at 160
-    --touch-at 40:368,216 --touch-at 100:176,152 --touch-at 250:300,300 --key-at 30:N)
-set(GOLDEN_level_FRAMES 60 90 150 240 270)
+    --headless --size 640x360 --fixed-fps 60 --frames 300 --every 30 --lose-context-at 160
+    --touch-at 40:368,216 --touch-at 100:176,152 --touch-at 250:300,300 --key-at 30:N --key-at 260:S
+    --key-at 280:H)
+set(GOLDEN_level_FRAMES 60 90 150 240 270 300)
 set(GOLDEN_level_EXPECTED_LINES
-    "zeq-demo: scene title" "zeq-demo: scene level" "desktop: context restored" "zeq-demo: restored")
+    "zeq-demo: scene title" "zeq-demo: scene level" "desktop: context restored" "zeq-demo: restored"
+    "zeq-demo: saved minimap to")
 set(GOLDEN_level_FOLDER level)
 
 # llvmpipe draws the same pixels on one machine every time; the tolerance is
