@@ -221,12 +221,13 @@ protected:
 
     // A clean run's resident size wanders by about 1 MiB (the allocator
     // maps blocks of that size now and then). Over the 90 rounds after the
-    // settled one, 4 MiB is broken by any leak of more than 46 KiB a round:
-    // one leaked glyph atlas of the text (512 x 256 RGBA texels, 512 KiB in
-    // the driver) would add 45 MiB. Smaller leaks, a colour texture or the
+    // settled one, 3 MiB is broken by a leak of about 35 KiB a round or more
+    // (a block of 40 KiB kept each round was tried: 3.7 MB of growth). One
+    // leaked glyph atlas of the text (512 x 256 RGBA texels, 512 KiB in the
+    // driver) would add 45 MiB. Smaller leaks, a colour texture or the
     // target's own 16 x 16 one, are left to LeakSanitizer's check at the end
     // of the asan run.
-    static constexpr long kGrowthBound = 4L * 1024 * 1024;
+    static constexpr long kGrowthBound = 3L * 1024 * 1024;
 
     std::unique_ptr<zeq::FONT_DRAW> font;
     // Objects a font or a map owns.
