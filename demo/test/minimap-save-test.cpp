@@ -101,7 +101,7 @@ protected:
     std::string savedLine() const { return kLine + writable + "/minimap.png"; }
 };
 
-TEST_F(MINIMAP_SAVE_TEST, keySSavesWhatTheMinimapShowsAsAPngInTheWritableFolder) {
+TEST_F(MINIMAP_SAVE_TEST, KeySSavesWhatTheMinimapShowsAsAPngInTheWritableFolder) {
     const RUN run = runDemo(kLevelThenSave);
     ASSERT_EQ(0, run.status) << run.out;
     ASSERT_NE(std::string::npos, run.out.find(kInLevel)) << run.out;
@@ -134,7 +134,7 @@ TEST_F(MINIMAP_SAVE_TEST, keySSavesWhatTheMinimapShowsAsAPngInTheWritableFolder)
     EXPECT_GT(widest, kSomeBlocksDiffer);
 }
 
-TEST_F(MINIMAP_SAVE_TEST, withoutKeySNothingIsSaved) {
+TEST_F(MINIMAP_SAVE_TEST, WithoutKeySNothingIsSaved) {
     const RUN run = runDemo({"--key-at", "30:N"});
     ASSERT_EQ(0, run.status) << run.out;
     ASSERT_NE(std::string::npos, run.out.find(kInLevel)) << run.out;
