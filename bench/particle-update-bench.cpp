@@ -111,13 +111,8 @@ public:
 
 PARTICLE_FIELD* readyField(benchmark::State& state, bool byPosition) {
     if (!bench_support::haveGlContext(state)) return nullptr;
-    // Only one engine can exist at a time, as every engine shares the device.
-    static std::unique_ptr<PARTICLE_FIELD> field;
-    if (!field || field->byPosition != byPosition) {
-        field.reset();
-        field = std::make_unique<PARTICLE_FIELD>(byPosition);
-    }
-    return bench_support::readyOrSkip(state, field.get(), "the particles did not load alive");
+    return bench_support::readyOrSkip(state, &bench_support::keptField<PARTICLE_FIELD>(byPosition),
+                                      "the particles did not load alive");
 }
 
 void BM_EngineParticleUpdate(benchmark::State& state) {

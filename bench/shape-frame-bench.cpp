@@ -123,16 +123,11 @@ private:
 };
 
 // 1,000 shapes compile 1,000 programs: the field of the last kind asked
-// for is kept. Only one can exist at a time, as every engine shares the device.
+// for is kept.
 SHAPE_FIELD* readyField(benchmark::State& state) {
     if (!bench_support::haveGlContext(state)) return nullptr;
-    const bool dynamic = state.range(0) != 0;
-    static std::unique_ptr<SHAPE_FIELD> field;
-    if (!field || field->dynamic != dynamic) {
-        field.reset();
-        field = std::make_unique<SHAPE_FIELD>(dynamic);
-    }
-    return bench_support::readyOrSkip(state, field.get(), "the shapes did not load or draw");
+    SHAPE_FIELD& field = bench_support::keptField<SHAPE_FIELD>(state.range(0) != 0);
+    return bench_support::readyOrSkip(state, &field, "the shapes did not load or draw");
 }
 
 void BM_EngineShapeFrame(benchmark::State& state) {

@@ -98,22 +98,10 @@ public:
     }
 };
 
-// Google Benchmark calls each function more than once, and building the
-// sprites compiles a program each: the field of the last count asked for is
-// kept. Only one can exist at a time, as every engine shares the device.
-SPRITE_FIELD& fieldOf(int count) {
-    static std::unique_ptr<SPRITE_FIELD> field;
-    if (!field || field->count != count) {
-        field.reset();
-        field = std::make_unique<SPRITE_FIELD>(count);
-    }
-    return *field;
-}
-
 // The field of `count` sprites, or null after telling the benchmark why not.
 SPRITE_FIELD* readyField(benchmark::State& state, int count) {
     if (!bench_support::haveGlContext(state)) return nullptr;
-    return bench_support::readyOrSkip(state, &fieldOf(count), "the sprites did not load or draw");
+    return bench_support::readyOrSkip(state, &bench_support::keptField<SPRITE_FIELD>(count), "the sprites did not load or draw");
 }
 
 void BM_EngineSpriteFrame(benchmark::State& state) {

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "asset-writer/asset-writer.h"
@@ -26,6 +27,22 @@ void startGame(test_support::IDLE_GAME& game, test_support::IDLE_SCENE& scene, i
 // True when the tests' GL fixture gives a context; otherwise the benchmark
 // is skipped with an error.
 bool haveGlContext(benchmark::State& state);
+
+// The field built for `key`, its constructor's one argument, kept between
+// calls: Google Benchmark calls each function more than once and a field is
+// costly to build. Another key replaces it, the old one destroyed first, as
+// only one engine can exist at a time (every engine shares the device).
+template <typename FIELD, typename KEY>
+FIELD& keptField(KEY key) {
+    static std::unique_ptr<FIELD> field;
+    static KEY builtFor{};
+    if (!field || builtFor != key) {
+        field.reset();
+        field = std::make_unique<FIELD>(key);
+        builtFor = key;
+    }
+    return *field;
+}
 
 // `field` when its `ready` flag says it loaded and drew; otherwise null,
 // after skipping the benchmark with `fault`: a scene that is not what the
