@@ -8,10 +8,12 @@
 #include <GLES2/gl2.h>
 
 #include <memory>
+#include <optional>
 
 #include "core_zeq/texture.h"
 #include "render-target-fixture.h"
 #include "support/log-capture.h"
+#include "support/surface-fbo.h"
 #include "test-assets.h"
 
 namespace {
@@ -229,39 +231,25 @@ TEST_F(RenderTargetTest, AfterARealContextLossTheTargetDrawsTheSameTexels) {
 // A host that draws its frames into a frame buffer of its own finds it
 // bound again after the target pass, with the frame drawn into it.
 TEST_F(RenderTargetTest, TheHostsOwnFrameBufferIsBoundAgainAfterTheTargetPass) {
-    const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
-    GLuint frameBuffer = 0, colour = 0, depth = 0;
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &frameBuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    ASSERT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    std::optional<test_support::SURFACE_FBO> surface(std::in_place, test_support::glSurfaceWidth(),
+                                                     test_support::glSurfaceHeight());
+    ASSERT_TRUE(surface->complete());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     // Making a target binds frame buffers of its own; the host binds its
     // frame buffer before each frame.
     zeq::RENDER_2_TEXTURE* t = target(kSide, 16, 16);
     ASSERT_TRUE(t->addObject2Render(colourSprite(kRed, zeq::VEC3(-8, -8, 1))));
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    surface->bind();
     frame();
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLint>(frameBuffer), bound);
+    EXPECT_EQ(static_cast<GLint>(surface->name()), bound);
     EXPECT_TRUE(pixelNear(screenAt2d(8.5f, 8.5f), colourPixel(kRed), kTolerance));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_TRUE(pixelNear(screenAt2d(8.5f, 8.5f), kCleared, 0)) << "nothing drawn into framebuffer 0";
 
-    glDeleteFramebuffers(1, &frameBuffer);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteTextures(1, &colour);
+    surface.reset();
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 

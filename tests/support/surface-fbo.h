@@ -16,6 +16,7 @@ public:
     // Binds it again (a lost context leaves no frame buffer bound).
     void bind() const;
     bool complete() const;
+    unsigned name() const { return frameBuffer; }
 
 private:
     unsigned frameBuffer = 0, colour = 0, depth = 0;
