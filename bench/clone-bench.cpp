@@ -18,6 +18,7 @@
 #include "core_zeq/platform/common-jni.h"
 #include "render/clone.h"
 #include "render/sprite.h"
+#include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/temp-dir.h"
@@ -26,23 +27,6 @@ namespace {
 
 constexpr int kSprites = 1000;
 constexpr float kHalfSide = 4;
-constexpr int kQuadVertices = 6;
-
-asset_writer::ASSET smallSprite() {
-    asset_writer::ASSET asset(util::TYPE_MESH_SPRITE);
-    zeq::CUBE bounds;
-    bounds.halfDim = zeq::VEC3(kHalfSide, kHalfSide, 0);
-    asset.details.push_back(std::vector<zeq::CUBE>{bounds});
-    asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
-    asset_writer::FRAME frame;
-    frame.stride = util::kStride2d;
-    frame.subsets.push_back(asset_writer::vertexSubset("#FF8000", 0, kQuadVertices));
-    const float h = kHalfSide;
-    frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
-    frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
-    asset.frames.push_back(frame);
-    return asset;
-}
 
 // A running engine with one loaded sprite, the source of every clone.
 class CLONE_FIELD {
@@ -60,7 +44,7 @@ public:
         if (!test_support::ensureGlContext()) return;
         path = dir.file("small.spt");
         std::string error;
-        if (!asset_writer::writeFile(smallSprite(), path, {}, error)) return;
+        if (!asset_writer::writeFile(bench_support::squareSprite("#FF8000", kHalfSide), path, {}, error)) return;
         game.initGl(test_support::glSurfaceWidth(), test_support::glSurfaceHeight());
         game.setScene(&scene);
         game.loop(nullptr, nullptr);

@@ -31,6 +31,7 @@
 #include "core_zeq/scene.h"
 #include "render/render-2-texture.h"
 #include "render/sprite.h"
+#include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
 #include "support/temp-dir.h"
@@ -46,23 +47,6 @@ const bool kDriverChosen = [] {
 
 constexpr int kSprites = 1000;
 constexpr float kHalfSide = 0.5f;  // one pixel at the 2D scale of 1
-constexpr int kQuadVertices = 6;
-
-asset_writer::ASSET tinySprite() {
-    asset_writer::ASSET asset(util::TYPE_MESH_SPRITE);
-    zeq::CUBE bounds;
-    bounds.halfDim = zeq::VEC3(kHalfSide, kHalfSide, 0);
-    asset.details.push_back(std::vector<zeq::CUBE>{bounds});
-    asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
-    asset_writer::FRAME frame;
-    frame.stride = util::kStride2d;
-    frame.subsets.push_back(asset_writer::vertexSubset("#FF8000", 0, kQuadVertices));
-    const float h = kHalfSide;
-    frame.positions = {-h, -h, -h, h, h, -h, h, -h, -h, h, h, h};
-    frame.uv = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
-    asset.frames.push_back(frame);
-    return asset;
-}
 
 // The sprites over the surface and a target of the surface's size; each
 // benchmark switches on what its frame draws.
@@ -79,7 +63,7 @@ public:
         util::COMMON_JNI::getInstance()->writableDirectory = dir.path();
         const std::string path = dir.file("tiny.spt");
         std::string error;
-        if (!asset_writer::writeFile(tinySprite(), path, {}, error)) return;
+        if (!asset_writer::writeFile(bench_support::squareSprite("#FF8000", kHalfSide), path, {}, error)) return;
         const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
         game.initGl(width, height);
         game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);

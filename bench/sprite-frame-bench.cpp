@@ -54,16 +54,6 @@ constexpr int kTextCoordComponents = 2;
 using test_support::IDLE_GAME;
 using test_support::IDLE_SCENE;
 
-asset_writer::ASSET tinySprite() {
-    asset_writer::ASSET asset(util::TYPE_MESH_SPRITE);
-    zeq::CUBE bounds;
-    bounds.halfDim = zeq::VEC3(kHalfSide, kHalfSide, 0);
-    asset.details.push_back(std::vector<zeq::CUBE>{bounds});
-    asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
-    asset.frames.push_back(asset_writer::squareFrame("#FF8000", kHalfSide));
-    return asset;
-}
-
 // A running scene of `count` sprites of one asset spread over the
 // surface, each with a z of its own so the drawing order is defined.
 class SPRITE_FIELD {
@@ -75,7 +65,7 @@ public:
     std::vector<std::unique_ptr<zeq::SPRITE>> sprites;
 
     explicit SPRITE_FIELD(int count_) : count(count_) {
-        const std::string path = bench_support::writeAsset(tinySprite(), "tiny.spt");
+        const std::string path = bench_support::writeAsset(bench_support::squareSprite("#FF8000", kHalfSide), "tiny.spt");
         if (path.empty()) return;
         const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
         bench_support::startGame(game, scene, width, height);

@@ -11,6 +11,16 @@
 
 namespace bench_support {
 
+asset_writer::ASSET squareSprite(const char* texture, float halfSide) {
+    asset_writer::ASSET asset(util::TYPE_MESH_SPRITE);
+    zeq::CUBE bounds;
+    bounds.halfDim = zeq::VEC3(halfSide, halfSide, 0);
+    asset.details.push_back(std::vector<zeq::CUBE>{bounds});
+    asset.animations.push_back(asset_writer::animation("still", 0, 0, 1, 0));
+    asset.frames.push_back(asset_writer::squareFrame(texture, halfSide));
+    return asset;
+}
+
 std::string writeAsset(const asset_writer::ASSET& asset, const char* name) {
     // The engine inflates assets into one temporary file in the first
     // writable directory of the process; the bridge is new with each engine.

@@ -15,6 +15,10 @@
 
 namespace bench_support {
 
+// A sprite asset of one square frame of `halfSide` showing `texture`,
+// with bounds of the same size and one still animation.
+asset_writer::ASSET squareSprite(const char* texture, float halfSide);
+
 // Writes `asset` as `name` into one temporary folder of the process, made
 // the bridge's writable directory; its path, or "" when it could not be
 // written.
