@@ -409,6 +409,7 @@ void CORE_MANAGER::onStop() {
     // going away; both managers are made anew, with the new context's
     // limits, on the next load. Assets only point at textures, so the order
     // between the two does not matter.
+    TEXTURE_MANAGER::keepSamplingForRestore();
     TEXTURE_MANAGER::release();
     MESH_MANAGER::release();
     device->pauseGame();
@@ -445,6 +446,7 @@ bool CORE_MANAGER::onLostDevice(JNIEnv* env, jobject, int width, int height) {
             return false;
         default:
             restorePhase = PHASE_INIT_GL;
+            TEXTURE_MANAGER::forgetSamplingForRestore();
             device->clearEachFrame = true;
             device->resumeGame();
             device->resumeTimer();

@@ -27,6 +27,7 @@ DEVICE* DEVICE::getInstance() {
 }
 
 void DEVICE::quit() {
+    TEXTURE_MANAGER::forgetSamplingForRestore();
     TEXTURE_MANAGER::release();
     MESH_MANAGER::release();
     // Sounds are stopped through the bridge, so the bridge goes last.

@@ -1,5 +1,7 @@
 #include "core_zeq/texture-manager.h"
 
+#include <GLES2/gl2.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 namespace zeq {
 
 TEXTURE_MANAGER* TEXTURE_MANAGER::instanceTextureManager = nullptr;
+std::unordered_map<std::string, bool> TEXTURE_MANAGER::samplingBeforeStop;
 
 namespace {
 
@@ -53,6 +56,15 @@ void TEXTURE_MANAGER::release() {
     instanceTextureManager = nullptr;
 }
 
+void TEXTURE_MANAGER::keepSamplingForRestore() {
+    // A stop during a restore keeps what the first stop noted for the
+    // textures not made again yet.
+    if (instanceTextureManager == nullptr) return;
+    for (const auto& [key, noFilter] : instanceTextureManager->samplingOf) samplingBeforeStop[key] = noFilter;
+}
+
+void TEXTURE_MANAGER::forgetSamplingForRestore() { samplingBeforeStop.clear(); }
+
 TEXTURE* TEXTURE_MANAGER::cached(const std::string& key) const {
     auto found = lsTexture.find(key);
     return found == lsTexture.end() ? nullptr : found->second.get();
@@ -60,6 +72,19 @@ TEXTURE* TEXTURE_MANAGER::cached(const std::string& key) const {
 
 TEXTURE* TEXTURE_MANAGER::store(const std::string& key, std::unique_ptr<TEXTURE> texture) {
     TEXTURE* kept = texture.get();
+    if (kept != nullptr) {
+        bool noFilter = TEXTURE::no_filter;
+        const auto before = samplingBeforeStop.find(key);
+        if (before != samplingBeforeStop.end() && before->second != noFilter && kept->idTexture != 0) {
+            noFilter = before->second;
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            glBindTexture(GL_TEXTURE_2D, kept->idTexture);
+            applyTextureSampling(noFilter);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        }
+        samplingOf[key] = noFilter;
+    }
     lsTexture[key] = std::move(texture);
     return kept;
 }

@@ -35,6 +35,14 @@ public:
     static TEXTURE_MANAGER* instanceTextureManager;
     static TEXTURE_MANAGER* getInstance();
     static void release();
+    // Sampling follows a switch that the last asset loaded sets, and a
+    // restore loads the drawables in another order than the game did, so a
+    // texture made again after a lost context would be sampled as whatever
+    // loaded before it. Before a stop the manager notes how each texture was
+    // sampled; textures made again under those names are sampled the same
+    // until the restore is over.
+    static void keepSamplingForRestore();
+    static void forgetSamplingForRestore();
 
     virtual ~TEXTURE_MANAGER() = default;
 
@@ -59,6 +67,10 @@ public:
                        unsigned height, char* errorMessage);
 
 private:
+    // How each texture of this manager is sampled (TEXTURE::no_filter).
+    std::unordered_map<std::string, bool> samplingOf;
+    static std::unordered_map<std::string, bool> samplingBeforeStop;
+
     TEXTURE_MANAGER();
     TEXTURE* cached(const std::string& key) const;
     TEXTURE* store(const std::string& key, std::unique_ptr<TEXTURE> texture);

@@ -72,9 +72,11 @@ int queryMaxTextureSize() {
     return max;
 }
 
-void applyTextureSampling() {
-    const GLint wrap = TEXTURE::no_filter ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    const GLint magnify = TEXTURE::no_filter ? GL_NEAREST : GL_LINEAR;
+void applyTextureSampling() { applyTextureSampling(TEXTURE::no_filter); }
+
+void applyTextureSampling(bool noFilter) {
+    const GLint wrap = noFilter ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    const GLint magnify = noFilter ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

@@ -75,5 +75,7 @@ private:
 int queryMaxTextureSize();
 // The sampling parameters TEXTURE::no_filter chooses, on the bound 2D texture.
 void applyTextureSampling();
+// The sampling parameters of `noFilter`, on the bound 2D texture.
+void applyTextureSampling(bool noFilter);
 
 }  // namespace zeq

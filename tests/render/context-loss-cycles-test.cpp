@@ -142,14 +142,14 @@ protected:
         return added;
     }
 
-    // Not the tile map's picture. The texture cache keeps one texture per
-    // picture, sampled as the switch stood when it was made, and a tile map
-    // turns linear sampling off for everything loaded after it; the restore
-    // loads 2D world objects before screen ones, so a picture shared with
-    // the map would come back sampled as the map left it, not as at first.
-    zeq::TEXTURE_VIEW* stripedViewOnScreen(float x, float y) {
+    // The tile map's picture as well. Sampling follows a switch the last
+    // asset loaded sets (a tile map turns linear sampling off), and the
+    // restore loads 2D world objects before screen ones, so the shared
+    // texture is made again by the map first: it must still come back
+    // sampled as the view first had it.
+    zeq::TEXTURE_VIEW* viewSharingTheMapsPicture(float x, float y) {
         auto* view = make<zeq::TEXTURE_VIEW>(false, true);
-        EXPECT_TRUE(view->load(imagePath("stripes.png").c_str(), 24, 16, false));
+        EXPECT_TRUE(view->load(imagePath("quadrants.png").c_str(), 24, 16, false));
         view->position = zeq::VEC3(x, y, 0);
         return view;
     }
@@ -241,7 +241,7 @@ TEST_F(ContextLossCyclesTest, ASceneOfEveryKindComesBackTheSameAHundredTimes) {
     spriteOnThirdAnimation()->position = zeq::VEC3(-22, 20, 1);
     // In the band the fitted background leaves black, where no 2D object covers it.
     mesh3d()->position = zeq::VEC3(4, 30, 20);
-    stripedViewOnScreen(12, 10);
+    viewSharingTheMapsPicture(12, 10);
     // Nothing in the scene moves with time: the animations have one frame,
     // the particles stand still and live on, and the GIF is held on its
     // first frame, so every frame after a restore can equal the first.
