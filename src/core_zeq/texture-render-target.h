@@ -12,5 +12,10 @@ namespace zeq {
 // the colour texture, its size and alpha flag; otherwise every GL object made
 // here is deleted again and false returned. The caller checked the size.
 bool createRenderTargetTexture(RENDERIZABLE_TO_TARGET& target, bool hasAlpha, TEXTURE& texture);
+// A frame buffer of its own around a colour texture that already exists (a
+// target loaded again while its texture is still cached for the copies
+// that show it); the target takes the texture's size. False when GL cannot
+// complete it.
+bool attachRenderTarget(RENDERIZABLE_TO_TARGET& target, const TEXTURE& texture);
 
 }  // namespace zeq

@@ -18,6 +18,7 @@
 #include "core_zeq/log-util.h"
 #include "core_zeq/texture-io.h"
 #include "core_zeq/texture-manager.h"
+#include "core_zeq/texture-render-target.h"
 #include "core_zeq/texture.h"
 #include "render/asset-drawable.h"
 #include "render/standard-render.h"
@@ -118,11 +119,16 @@ bool RENDER_2_TEXTURE::createTarget(const char* nameTexture, bool alpha) {
         return log_util::fail(__LINE__, __FILE__, "render target [%s] of %dx%d is larger than GL allows (%d)",
                               nameTexture, width, height, largest);
     texture = TEXTURE_MANAGER::getInstance()->createTextureRenderTarget(this, nameTexture, alpha);
+    if (texture != nullptr) {
+        if (role == ROLE::UNDECIDED) role = frameBuffer != 0 ? ROLE::ORIGINAL : ROLE::COPY;
+        if (role == ROLE::ORIGINAL && frameBuffer == 0) takeFrameBufferFromCopy();
+        // Released and loaded again: the texture stayed cached for its
+        // copies, and no copy had a frame buffer to hand over.
+        if (role == ROLE::ORIGINAL && frameBuffer == 0 && !attachRenderTarget(*this, *texture)) texture = nullptr;
+    }
     if (texture == nullptr)
         return log_util::fail(__LINE__, __FILE__, "render target [%s] of %dx%d: GL could not complete its frame buffer",
                               nameTexture, width, height);
-    if (role == ROLE::UNDECIDED) role = frameBuffer != 0 ? ROLE::ORIGINAL : ROLE::COPY;
-    if (role == ROLE::ORIGINAL && frameBuffer == 0) takeFrameBufferFromCopy();
     if (!createAnimationAndShader2Render2Texture()) {
         releaseTarget();
         return log_util::fail(__LINE__, __FILE__, "render target [%s]: its program does not compile", nameTexture);

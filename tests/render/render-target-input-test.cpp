@@ -11,6 +11,7 @@
 #include <string>
 
 #include "render-target-fixture.h"
+#include "core_zeq/texture.h"
 #include "support/log-capture.h"
 #include "test-assets.h"
 
@@ -172,6 +173,33 @@ TEST_F(RenderTargetInputTest, ACopyFromTheIdentityStringShowsTheSourcesTextureAn
     frame();
     EXPECT_TRUE(pixelNear(screenAt2d(-7.5f, -7.5f), colourPixel(kRed), kTolerance));
     EXPECT_FALSE(pixelNear(screenAt2d(-23.5f, -23.5f), colourPixel(kRed), kTolerance));
+}
+
+// A target released and loaded again under its name finds its texture still
+// cached (a copy may show it) and gets a frame buffer of its own around it
+// again, so it draws what it holds, and the copy shows that too.
+TEST_F(RenderTargetInputTest, ATargetLoadedAgainUnderItsNameDrawsIntoItsTextureAgain) {
+    zeq::RENDER_2_TEXTURE* source = target(kSide, 16, 16);
+    const std::string textureName = source->texture->fileName;
+    zeq::RENDER_2_TEXTURE* copy = make<zeq::RENDER_2_TEXTURE>(false, false);
+    copy->fileName = source->fileName;
+    ASSERT_TRUE(copy->onRestoreDevice());
+    copy->position = zeq::VEC3(-16, -16, 1);
+    const unsigned shared = source->RENDERIZABLE_TO_TARGET::texture;
+
+    source->release();
+    EXPECT_EQ(0u, source->frameBuffer);
+    ASSERT_TRUE(source->load(kSide, kSide, kSide, kSide, textureName.c_str(), false, nullptr));
+    EXPECT_NE(0u, source->frameBuffer);
+    EXPECT_EQ(shared, source->RENDERIZABLE_TO_TARGET::texture) << "the cached texture, not a new one";
+    EXPECT_EQ(0u, copy->frameBuffer);
+    source->position = zeq::VEC3(16, 16, 1);
+    ASSERT_TRUE(source->addObject2Render(colourSprite(kRed, zeq::VEC3(-8, -8, 1))));
+    frame();
+    EXPECT_TRUE(pixelNear(texel(*source, 8, 8), colourPixel(kRed), kTolerance));
+    EXPECT_TRUE(pixelNear(screenAt2d(8.5f, 8.5f), colourPixel(kRed), kTolerance));
+    EXPECT_TRUE(pixelNear(screenAt2d(-23.5f, -23.5f), colourPixel(kRed), kTolerance)) << "the copy shows it";
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 
 // A held object that cannot draw (its asset gone) fails the target's pass,
