@@ -17,19 +17,8 @@ std::string missingMessage(const char* method) {
     return std::string("method not found: ") + method + " \nFile:[";
 }
 
-const test_support::LOGGED_LINE* onlyLine(const test_support::LOG_CAPTURE& log, const std::string& fragment) {
-    const test_support::LOGGED_LINE* found = nullptr;
-    for (const auto& line : log.lines()) {
-        if (line.text.find(fragment) == std::string::npos) continue;
-        EXPECT_EQ(found, nullptr) << "logged more than once: " << fragment;
-        found = &line;
-    }
-    EXPECT_NE(found, nullptr) << "not logged: " << fragment;
-    return found;
-}
-
 void expectLoggedFromTheSoundSource(const test_support::LOG_CAPTURE& log, const std::string& fragment) {
-    const test_support::LOGGED_LINE* line = onlyLine(log, fragment);
+    const test_support::LOGGED_LINE* line = log.onlyLine(fragment);
     if (line == nullptr) return;
     EXPECT_EQ(line->priority, log_util::LOG_PRIORITY_ERROR);
     EXPECT_EQ(line->tag, "ERROR");

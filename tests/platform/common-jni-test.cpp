@@ -31,20 +31,8 @@ constexpr const char* kCompatibilityFile = "compatibility.temp";
 
 std::string classPath(const char* package, const char* name) { return std::string(package) + "/" + name; }
 
-// The only captured line containing `fragment`; fails the test when there is not exactly one.
-const test_support::LOGGED_LINE* onlyLine(const test_support::LOG_CAPTURE& log, const std::string& fragment) {
-    const test_support::LOGGED_LINE* found = nullptr;
-    for (const auto& line : log.lines()) {
-        if (line.text.find(fragment) == std::string::npos) continue;
-        EXPECT_EQ(found, nullptr) << "logged more than once: " << fragment;
-        found = &line;
-    }
-    EXPECT_NE(found, nullptr) << "not logged: " << fragment;
-    return found;
-}
-
 void expectErrorLogged(const test_support::LOG_CAPTURE& log, const std::string& message) {
-    const test_support::LOGGED_LINE* line = onlyLine(log, message);
+    const test_support::LOGGED_LINE* line = log.onlyLine(message);
     if (line == nullptr) return;
     EXPECT_EQ(line->priority, log_util::LOG_PRIORITY_ERROR);
     EXPECT_EQ(line->tag, "ERROR");
@@ -101,7 +89,7 @@ TEST_F(CommonJniTest, CacheJavaClassesKeepsGlobalReferencesToTheFiveHostClasses)
         ASSERT_NE(entry.cached, nullptr);
         EXPECT_EQ(env->GetObjectRefType(entry.cached), JNIGlobalRefType);
         EXPECT_TRUE(env->IsSameObject(entry.cached, test_support::findClass(path)));
-        const test_support::LOGGED_LINE* line = onlyLine(log, "FindClass -> [" + path + "] sucess!!!");
+        const test_support::LOGGED_LINE* line = log.onlyLine("FindClass -> [" + path + "] sucess!!!");
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->priority, log_util::LOG_PRIORITY_INFO);
         EXPECT_EQ(line->tag, "INFO");

@@ -24,6 +24,9 @@ public:
     // Number of captured lines whose text contains `fragment`.
     size_t count(const std::string& fragment) const;
     bool contains(const std::string& fragment) const { return count(fragment) > 0; }
+    // The one captured line containing `fragment`; a test failure, and null
+    // when there is none, when there are more.
+    const LOGGED_LINE* onlyLine(const std::string& fragment) const;
     void clear() { lines_.clear(); }
 
 private:
