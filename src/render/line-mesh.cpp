@@ -207,13 +207,7 @@ bool LINE_MESH::isOnFrustum() { return !lsLines.empty() && !isRender2Texture; }
 
 bool LINE_MESH::render() {
     if (lsLines.empty() || device == nullptr) return false;
-    ANIMATION* animation = getAnimation();
-    if (animation == nullptr) return false;
-    setWorldMatrix(*this, *device);
-    renderState.set(animation->blendState);
-    animation->updateAnimation(device->delta, this, onEndAnimation, onEndFx);
-    // An end callback may have switched or removed the animations.
-    animation = getAnimation();
+    ANIMATION* animation = stepCurrentAnimation(*this, *this);
     if (animation == nullptr) return false;
     animation->fx.shader.update();
     animation->fx.setBlendOp();

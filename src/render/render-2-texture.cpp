@@ -283,17 +283,8 @@ bool RENDER_2_TEXTURE::render2Texture() {
 bool RENDER_2_TEXTURE::drawQuadOfTarget(BUFFER_GL& quad, bool advanceAnimation) {
     if (!quad.isLoadedBuffer() || device == nullptr) return false;
     if (hideQuad) return true;
-    ANIMATION* animation = getAnimation();
-    if (animation == nullptr) return false;
-    setWorldMatrix(*this, *device);
-    renderState.set(animation->blendState);
-    if (advanceAnimation) {
-        animation->updateAnimation(device->delta, this, onEndAnimation, onEndFx);
-        // An end callback may have switched or removed the animations.
-        animation = getAnimation();
-        if (animation == nullptr) return false;
-    }
-    return drawQuad(*animation, quad);
+    ANIMATION* animation = stepCurrentAnimation(*this, *this, advanceAnimation);
+    return animation != nullptr && drawQuad(*animation, quad);
 }
 
 bool RENDER_2_TEXTURE::render() { return drawQuadOfTarget(bufferQuad, true); }

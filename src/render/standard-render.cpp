@@ -18,6 +18,18 @@ void setWorldMatrix(const RENDERIZABLE& object, const DEVICE& device) {
     MatrixMultiply(&SHADER::mvpMatrix, &SHADER::modelView, &viewProjection);
 }
 
+ANIMATION* stepCurrentAnimation(RENDERIZABLE& object, ANIMATION_MANAGER& animations, bool advance) {
+    const DEVICE* device = COMMON_DEVICE::device;
+    ANIMATION* animation = animations.getAnimation();
+    if (animation == nullptr || device == nullptr) return nullptr;
+    setWorldMatrix(object, *device);
+    object.renderState.set(animation->blendState);
+    if (!advance) return animation;
+    animation->updateAnimation(device->delta, &object, animations.onEndAnimation, animations.onEndFx);
+    // An end callback may have switched or removed the animations.
+    return animations.getAnimation();
+}
+
 ANIMATION* prepareStandardDraw(RENDERIZABLE& object, ANIMATION_MANAGER& animations, const MESH_ZEQ* mesh) {
     const DEVICE* device = COMMON_DEVICE::device;
     ANIMATION* animation = animations.getAnimation();

@@ -18,6 +18,13 @@ class RENDERIZABLE;
 // object's x and y are screen coordinates, turned into 2D world ones first.
 void setWorldMatrix(const RENDERIZABLE& object, const DEVICE& device);
 
+// The steps a quad or a line drawable takes before its draw, in this order:
+// the world matrix, the blend state of the animation current before the
+// step, then (when `advance`) the step by the device's frame time. The
+// animation current after its end callbacks; null when there is none or no
+// device.
+ANIMATION* stepCurrentAnimation(RENDERIZABLE& object, ANIMATION_MANAGER& animations, bool advance = true);
+
 // Every step but the draw: steps the current animation with the device's
 // frame time, then sets the matrices, blend state, effect variables and blend
 // equation of whatever animation is current after its end callbacks. Null

@@ -146,15 +146,8 @@ bool TEXTURE_VIEW::isOnFrustum() {
 bool TEXTURE_VIEW::render() {
     // Without a texture (setTextureToNull) the quad would show whatever unit 0 holds.
     if (!isLoaded() || device == nullptr) return false;
-    ANIMATION* animation = getAnimation();
-    if (animation == nullptr) return false;
-    setWorldMatrix(*this, *device);
-    renderState.set(animation->blendState);
-    animation->updateAnimation(device->delta, this, onEndAnimation, onEndFx);
-    // An end callback may have switched or removed the animations.
-    animation = getAnimation();
-    if (animation == nullptr) return false;
-    return drawQuad(*animation, frame);
+    ANIMATION* animation = stepCurrentAnimation(*this, *this);
+    return animation != nullptr && drawQuad(*animation, frame);
 }
 
 bool TEXTURE_VIEW::onRestoreDevice() {
