@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core_zeq/utilities.h"
+#include "support/emulator.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ std::set<int> allFrom(int low, int high) {
 
 TEST(RandomSeed, FirstCallSeedsFromTheClock) {
     // A fresh process, so that no earlier test has used up the one seeding.
+    CORE_ZEQ_SKIP_SECOND_PROGRAM_UNDER_EMULATOR("the death test re-runs this program");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -14,6 +14,7 @@
 
 #include "core_zeq/platform/java-host.h"
 #include "core_zeq/platform/log-backend.h"
+#include "support/emulator.h"
 #include "support/jvm-fixture.h"
 #include "support/log-capture.h"
 #include "support/temp-dir.h"
@@ -384,7 +385,10 @@ TEST_F(FopenAssetTest, FailsWithoutALogOnAnyBadAnswerOrDirectory) {
 // nothing here forks a process with a JVM running.
 class CommonJniDeathTest : public ::testing::Test {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override {
+        CORE_ZEQ_SKIP_SECOND_PROGRAM_UNDER_EMULATOR("the death test re-runs this program");
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
 
     static void cacheClassesOf(const std::string& package) {
         COMMON_JNI::release();
