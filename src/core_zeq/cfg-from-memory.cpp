@@ -11,10 +11,18 @@ namespace zeq {
 namespace {
 
 constexpr char kSeparator = '=';
-constexpr char kLineEnd = '\n';
-constexpr const char* kBlanks = " \t";  // what surrounds keys and values
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr const char* kLineEnds = "\r\n";  // LF, CR-LF and CR alone each end a line
+constexpr const char* kBlanks = " \t";      // what surrounds keys and values
 
-bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+// Where the line starting at `start` ends, and where the next one starts.
+size_t endOfLine(const std::string& text, size_t start, size_t* next) {
+    const size_t end = std::min(text.find_first_of(kLineEnds, start), text.size());
+    const bool pair = end + 1 < text.size() && text[end] == kCarriageReturn && text[end + 1] == kLineFeed;
+    *next = end + (pair ? 2 : 1);
+    return end;
+}
 
 // Leading and trailing spaces and tabs removed.
 std::string trimBlanks(const std::string& text) {
@@ -32,13 +40,12 @@ bool CFG_FROM_MEMORY::parserCFGFromMemory(const char* text, char commentChar) {
     unsigned lineNumber = 0;
     size_t start = 0;
     while (start <= all.size()) {
-        const size_t end = std::min(all.find(kLineEnd, start), all.size());
+        size_t next = 0;
+        const size_t end = endOfLine(all, start, &next);
         std::string line = all.substr(start, end - start);
-        start = end + 1;
+        start = next;
         ++lineNumber;
         removeComment(line, commentChar);
-        // A carriage return of a CR-LF text would otherwise end up in a value.
-        std::replace_if(line.begin(), line.end(), isLineBreak, ' ');
         if (onlyWhitespace(line)) continue;
         if (!parseLine(line, lineNumber))
             return log_util::fail(__LINE__, __FILE__, "configuration line %u is not 'key = value': '%s'", lineNumber,
@@ -89,6 +96,9 @@ bool CFG_FROM_MEMORY::validLine(const std::string& line) const {
     if (first == std::string::npos || line[first] == kSeparator) return false;
     const size_t separator = line.find(kSeparator, first);
     if (separator == std::string::npos) return false;
+    // A key is one word: "a b = 1" would otherwise be stored as "a", taking
+    // the value of a key the text never wrote.
+    if (trimBlanks(line.substr(0, separator)).find_first_of(kBlanks) != std::string::npos) return false;
     // Only spaces are skipped here: a tab after "=" counts as the value's first character.
     return line.find_first_not_of(' ', separator + 1) != std::string::npos;
 }
@@ -109,15 +119,7 @@ void CFG_FROM_MEMORY::extractContents(const std::string& line) {
 }
 
 void CFG_FROM_MEMORY::extractKey(std::string& key, const size_t& sepPos, const std::string& line) const {
-    key = line.substr(0, std::min(sepPos, line.size()));
-    const size_t first = key.find_first_not_of(kBlanks);
-    if (first == std::string::npos) {
-        key.clear();
-        return;
-    }
-    key.erase(0, first);
-    const size_t blank = key.find_first_of(kBlanks);
-    if (blank != std::string::npos) key.erase(blank);
+    key = trimBlanks(line.substr(0, std::min(sepPos, line.size())));
 }
 
 void CFG_FROM_MEMORY::extractValue(std::string& value, const size_t& sepPos, const std::string& line) const {

@@ -1,5 +1,6 @@
 // A key/value configuration language read from memory: one "key = value"
-// pair a line, comments cut at a chosen character. The shader library
+// pair a line (a line ends at LF, CR-LF or a lone CR), the key one word,
+// comments cut at a chosen character. The shader library
 // describes its stages and their tunable variables in it. Keys are kept in
 // ascending byte order (shorter first on a common prefix), which the shader
 // library relies on to add a stage's variables sorted by type and name.
@@ -16,7 +17,8 @@ public:
     virtual ~CFG_FROM_MEMORY() = default;
 
     // Adds every line of `text` to the dictionary. Stops at the first line
-    // that is not blank and not a valid "key = value" line and returns false;
+    // that is not blank and not a valid "key = value" line (a key with a
+    // blank inside among them), logs it with its number and returns false;
     // the lines before it stay stored. A null text stores nothing (false).
     bool parserCFGFromMemory(const char* text, char commentChar);
 

@@ -126,6 +126,11 @@ bool drainOutput(z_stream& stream, unsigned char* buffer, FILE* out) {
 
 std::unique_ptr<unsigned char[]> newChunk() { return std::unique_ptr<unsigned char[]>(new unsigned char[kChunk]); }
 
+// Deflate never codes more than 1032 bytes in one input byte (a 258-byte
+// match in two bits); the slack covers a first literal and rounding.
+constexpr unsigned long long kMaxInflateRatio = 1032;
+constexpr unsigned long long kInflateRatioSlack = 1024;
+
 }  // namespace
 
 void MINIZ::release() {
@@ -176,6 +181,11 @@ bool MINIZ::compressFile(const char* fileIn, const char* fileOut, int level, cha
 }
 
 bool MINIZ::decompressFile(const char* fileIn, const char* fileOut, char* errorMessage, int sizeErrorMessage) {
+    return decompressFile(fileIn, fileOut, kMaxSize - 1, errorMessage, sizeErrorMessage);
+}
+
+bool MINIZ::decompressFile(const char* fileIn, const char* fileOut, unsigned long long maxBytesOut, char* errorMessage,
+                           int sizeErrorMessage) {
     const MESSAGE message(errorMessage, sizeErrorMessage);
     if (fileIn == nullptr) return message.fail("file name in is NULL");
     if (fileOut == nullptr) return message.fail("file name out is NULL");
@@ -201,6 +211,10 @@ bool MINIZ::decompressFile(const char* fileIn, const char* fileOut, char* errorM
         // up, which inflate reports as Z_BUF_ERROR.
         const int status = inflate(&stream, Z_SYNC_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) return message.fail("inflate() failed status %i!", status);
+        // Checked before the chunk is written, so a bomb never leaves more
+        // than the limit on disk.
+        if (stream.total_out > maxBytesOut)
+            return message.fail("inflated data passes the limit of %llu bytes", maxBytesOut);
         if ((stream.avail_out == 0 || status == Z_STREAM_END) && !drainOutput(stream, bufferOut.get(), out.get()))
             return message.fail("failed to write file out");
         if (status == Z_STREAM_END) break;
@@ -247,6 +261,9 @@ bool MINIZ::compressStream(unsigned char* data, unsigned sizeData, int level, ch
 bool MINIZ::decompressStream(unsigned char* data, unsigned sizeIn, unsigned sizeOut) {
     release();
     if (data == nullptr || sizeIn == 0 || sizeIn > kMaxSize - 1 || sizeOut == 0) return false;
+    // No stream of sizeIn bytes inflates further: a larger sizeOut (a size
+    // read from a damaged file) fails before its room is allocated.
+    if (sizeOut > kMaxInflateRatio * sizeIn + kInflateRatioSlack) return false;
     std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[sizeOut]);
     if (!out) return false;
     INFLATE_STATE inflater;

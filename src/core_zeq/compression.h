@@ -38,12 +38,19 @@ public:
     // fileIn is opened for reading through the search paths, fileOut is
     // created in the writable directory (util::openFile).
     bool compressFile(const char* fileIn, const char* fileOut, int level, char* errorMessage, int sizeErrorMessage);
-    // On success errorMessage receives "in bytes: %u\nout bytes: %u".
+    // On success errorMessage receives "in bytes: %u\nout bytes: %u". The
+    // output stops below kMaxSize bytes.
     bool decompressFile(const char* fileIn, const char* fileOut, char* errorMessage, int sizeErrorMessage);
+    // The same, failing as soon as the output would pass `maxBytesOut`: no
+    // more than that is ever written to fileOut, which the caller removes.
+    bool decompressFile(const char* fileIn, const char* fileOut, unsigned long long maxBytesOut, char* errorMessage,
+                        int sizeErrorMessage);
     // Appends the zlib stream of `data` to the held output.
     bool compressStream(unsigned char* data, unsigned sizeData, int level, char* errorMessage, int sizeErrorMessage);
     // Replaces the held output with exactly `sizeOut` inflated bytes; fails
-    // unless the stream inflates to exactly that size.
+    // unless the stream inflates to exactly that size. A sizeOut beyond what
+    // sizeIn bytes can inflate to (1032 times as many) fails before any
+    // room is allocated.
     bool decompressStream(unsigned char* data, unsigned sizeIn, unsigned sizeOut);
 
     unsigned char* getDataStreamOut() const { return dataStreamOut.get(); }

@@ -86,9 +86,26 @@ bool hasParentComponent(const char* path) {
     return false;
 }
 
-// Where files are written; "/" alone when the host never set the directory.
-std::string inWritableDirectory(const char* path) {
-    return COMMON_JNI::getInstance()->writableDirectory + kDirSeparatorText + path;
+const std::string& writableDirectory() { return COMMON_JNI::getInstance()->writableDirectory; }
+
+// Where files are written. Without a directory from the host this would be
+// the root of the file system, so writers refuse first (mayWrite).
+std::string inWritableDirectory(const char* path) { return writableDirectory() + kDirSeparatorText + path; }
+
+// Names written come from asset contents too; none may leave the writable
+// directory, and nothing is written before the host has chosen one.
+bool mayWrite(const char* path) {
+    if (writableDirectory().empty()) {
+        log_util::log_tag(log_util::TYPE_LOG_ERROR, "ERROR",
+                          "refused to write [%s]: the host has set no writable directory", path);
+        return false;
+    }
+    if (hasParentComponent(path)) {
+        log_util::log_tag(log_util::TYPE_LOG_WARN, "WARN", "refused to write [%s] outside the writable directory",
+                          path);
+        return false;
+    }
+    return true;
 }
 
 bool isPresent(const char* path) { return access_file(path, kAccessMode) == kPresent; }
@@ -190,11 +207,16 @@ const char* getFullPath(const char* fileName, bool* found) {
     if (fileName == nullptr || *fileName == 0) return fileName;
 
     // Compressed assets are inflated to this one file before they are parsed;
-    // the writable directory does not move during a run.
+    // the writable directory does not move during a run once the host set it.
     if (std::strstr(fileName, decompressModelFile) != nullptr) {
-        static const std::string fileDecompress = inWritableDirectory(decompressModelFile);
         setFound(found, true);
-        return fileDecompress.c_str();
+        static std::string fileDecompress;
+        if (!fileDecompress.empty()) return fileDecompress.c_str();
+        if (!writableDirectory().empty()) {
+            fileDecompress = inWritableDirectory(decompressModelFile);
+            return fileDecompress.c_str();
+        }
+        return keepResolved(inWritableDirectory(decompressModelFile));
     }
 
     COMMON_JNI* jni = COMMON_JNI::getInstance();
@@ -239,13 +261,15 @@ const char* existFile(const char* fileName) {
 FILE* fopenApp(const char* path, const char* mode) {
     if (path == nullptr || mode == nullptr) return nullptr;
     if (std::strchr(mode, 'w') == nullptr) return std::fopen(path, mode);
-    // Names written come from asset contents too; none may leave the writable directory.
-    if (hasParentComponent(path)) {
-        log_util::log_tag(log_util::TYPE_LOG_WARN, "WARN", "refused to write [%s] outside the writable directory",
-                          path);
-        return nullptr;
-    }
+    if (!mayWrite(path)) return nullptr;
     return std::fopen(inWritableDirectory(path).c_str(), mode);
+}
+
+bool removeWritableFile(const char* fileName) {
+    if (fileName == nullptr || writableDirectory().empty()) return false;
+    const char* name = getCorrectSeparator2SO(fileName);
+    if (hasParentComponent(name)) return false;
+    return std::remove(inWritableDirectory(name).c_str()) == 0;
 }
 
 FILE* openFile(const char* fileName, const char* mode) {

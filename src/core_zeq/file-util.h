@@ -28,9 +28,14 @@ void getAllPaths(std::vector<std::string>& out);
 const char* getFullPath(const char* fileName, bool* found);
 const char* existFile(const char* fileName);
 
+// Writing modes open inside the writable directory; with no directory set
+// by the host, or a name climbing out of it, they are refused with a logged error.
 FILE* fopenApp(const char* path, const char* mode);
 FILE* openFile(const char* fileName, const char* mode);
 int removeAppFile(const char* path);
+// Removes a file the engine wrote (a name inside the writable directory);
+// false when there is none or no directory is set.
+bool removeWritableFile(const char* fileName);
 bool getSizeFile(FILE* file, unsigned long* size);
 bool saveToFileBinary(const char* fileName, const void* header, unsigned long sizeHeader, const void* data,
                       unsigned long sizeData, FILE** keepOpen);

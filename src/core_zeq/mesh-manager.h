@@ -5,6 +5,7 @@
 // texture manager.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,12 @@ class MESH_ZEQ;
 class MESH_MANAGER {
 public:
     static MESH_MANAGER* instanceMeshManager;
+
+    // An asset file inflates no further than this before its load fails
+    // (a few kilobytes of deflate data can claim gigabytes); a host with
+    // larger assets raises it after getInstance().
+    static constexpr std::uint64_t kDefaultMaxInflatedAssetBytes = std::uint64_t{256} << 20;
+    std::uint64_t maxInflatedAssetBytes = kDefaultMaxInflatedAssetBytes;
 
     // Key: base file name, or the composed key of a TrueType font. Owns every value.
     std::unordered_map<std::string, MESH_ZEQ*> lsMesh;

@@ -1,5 +1,6 @@
-// MESH_ZEQ::load: inflates the asset file to the temporary file and reads
-// it record by record. Every count and size read from the file is checked
+// MESH_ZEQ::load: inflates the asset file, no further than the mesh
+// manager's limit, to the temporary file (removed after every load) and
+// reads it record by record. Every count and size read from the file is checked
 // against the bytes left in the inflated stream before anything is
 // allocated for it, and every subset range and index against its frame,
 // so a damaged file fails with the message of the record being read.
@@ -15,6 +16,7 @@
 #include "core_zeq/compression.h"
 #include "core_zeq/file-util.h"
 #include "core_zeq/log-util.h"
+#include "core_zeq/mesh-manager.h"
 #include "core_zeq/mesh-vertex-data.h"
 #include "core_zeq/mesh-zeq.h"
 #include "core_zeq/texture-manager.h"
@@ -48,6 +50,26 @@ constexpr unsigned short kDepth3 = 3;
 constexpr unsigned kBitsPerByte = 8;
 // Positions and stored normals fail alike.
 constexpr const char* kFailVertex = "failed to read vertex";
+
+// A tile map's grid, layers, objects and properties are content of their
+// own (its bricks are checked against its frames by the drawable); every
+// other kind draws nothing but its frames.
+bool needsFrames(util::TYPE_MESH kind) { return kind != util::TYPE_MESH_TILE_MAP; }
+
+std::uint64_t inflateLimit() {
+    const MESH_MANAGER* manager = MESH_MANAGER::instanceMeshManager;
+    return manager ? manager->maxInflatedAssetBytes : MESH_MANAGER::kDefaultMaxInflatedAssetBytes;
+}
+
+// The inflated copy can be as large as the inflate limit: it goes with the
+// load, whatever the load's outcome.
+class INFLATED_COPY {
+public:
+    INFLATED_COPY() = default;
+    INFLATED_COPY(const INFLATED_COPY&) = delete;
+    INFLATED_COPY& operator=(const INFLATED_COPY&) = delete;
+    ~INFLATED_COPY() { util::removeWritableFile(kTempFileName); }
+};
 
 class LOADER {
 public:
@@ -107,7 +129,7 @@ bool LOADER::inflate() {
     std::fclose(probe);
     char message[kMessageCapacity + 1] = {};
     MINIZ miniz;
-    if (!miniz.decompressFile(fileName, kTempFileName, message, kMessageCapacity))
+    if (!miniz.decompressFile(fileName, kTempFileName, inflateLimit(), message, kMessageCapacity))
         return fail("failed to uncompress file [%s]\n%s", fileName, message);
     FILE* file = util::openFile(kTempFileName, "rb");
     if (file == nullptr) return failNamed("failed to open file [%s]");
@@ -442,12 +464,14 @@ bool LOADER::run() {
         return false;
     // Every frame is at least its header.
     if (!stream->holds(header.totalFrame, sizeof(util::HEADER_FRAME))) return failNamed("failed to read header of frame [%s]");
+    if (header.totalFrame == 0 && needsFrames(mesh.typeMesh))
+        return fail("asset [%s] has no frame: a %s draws nothing without one", fileName,
+                    util::typeMeshName(mesh.typeMesh));
     mesh.totalFrame = header.totalFrame;
     mesh.buffer = std::make_unique<BUFFER_MESH[]>(static_cast<std::size_t>(header.totalFrame));
     for (std::int32_t i = 0; i < header.totalFrame; ++i)
         if (!readFrame(mesh.buffer[i])) return false;
     std::fclose(stream->take());
-    std::remove(kTempFileName);
     mesh.uvShared.clear();
     mesh.totalUvShared = 0;
     return true;
@@ -458,6 +482,7 @@ bool LOADER::run() {
 bool MESH_ZEQ::load(const char* name) {
     release();
     if (name == nullptr) return log_util::onFailed(nullptr, __FILE__, __LINE__, "failed to open file [%s]", "(null)");
+    const INFLATED_COPY inflated;
     // A record can fail after some frames were built; dropping them keeps a
     // failed load from looking loaded and rendering half an asset.
     if (LOADER(*this, name).run()) return true;

@@ -32,11 +32,16 @@ struct PARSE_CASE {
 TEST(CfgFromMemory, ParsesStoresSkipsOrStopsLineByLine) {
     const PARSE_CASE cases[] = {
         {"plain pairs", "a = 1\nb=2\n", true, {{"a", "1"}, {"b", "2"}}, {}},
-        {"key cut at its first blank after leading blanks", " \t key more = v", true, {{"key", "v"}}, {"more"}},
+        {"key trimmed of leading and trailing blanks", " \t key \t= v", true, {{"key", "v"}}, {}},
+        {"a key with a blank inside stops the parse", "a = 1\nkey more = v\nc = 3", false, {{"a", "1"}},
+         {"key", "more", "key more", "c"}},
+        {"a key with a tab inside stops the parse", "key\tmore = v", false, {}, {"key", "key\tmore"}},
         {"value trimmed of spaces and tabs", "k =  \t v  w \t ", true, {{"k", "v  w"}}, {}},
         {"value keeps later '='", "a = b = c", true, {{"a", "b = c"}}, {}},
         {"comments cut the line", "k = v # note\n# whole line\nm = n#x", true, {{"k", "v"}, {"m", "n"}}, {}},
-        {"carriage returns become blanks", "k = v\r\nm = n\r\n\r\n", true, {{"k", "v"}, {"m", "n"}}, {}},
+        {"CR-LF ends a line", "k = v\r\nm = n\r\n\r\n", true, {{"k", "v"}, {"m", "n"}}, {}},
+        {"a lone CR ends a line", "k = v\rm = n\r\rz = 1", true, {{"k", "v"}, {"m", "n"}, {"z", "1"}}, {}},
+        {"LF CR is two line ends", "k = v\n\rm = n", true, {{"k", "v"}, {"m", "n"}}, {}},
         {"a line of spaces is skipped", "a = 1\n    \nc = 3", true, {{"a", "1"}, {"c", "3"}}, {}},
         {"a repeated key keeps the last value", "a = 1\na = 2", true, {{"a", "2"}}, {}},
         {"nothing after '=' stops the parse", "a = 1\nb =   \nc = 3", false, {{"a", "1"}}, {"b", "c"}},
@@ -115,11 +120,12 @@ TEST(CfgFromMemory, LineHelpers) {
     const std::pair<const char*, bool> lines[] = {
         {"a = b", true},   {"\t a=b", true},  {"a =\tb", true}, {"a =\t", true},  // only spaces are skipped after '='
         {"a =   ", false}, {"= b", false},    {" \t=b", false}, {"a b", false},  {"", false}, {"\t", false},
+        {"a b = 1", false}, {"a\tb = 1", false}, {" a \t= 1", true},
     };
     for (const auto& [text, valid] : lines) EXPECT_EQ(valid, cfg.validLine(text)) << "'" << text << "'";
 
     std::string key, value;
-    const std::string pair = " \tname extra\t= \t spaced  value\t ";
+    const std::string pair = " \tname\t= \t spaced  value\t ";
     const size_t separator = pair.find('=');
     cfg.extractKey(key, separator, pair);
     cfg.extractValue(value, separator, pair);

@@ -12,6 +12,7 @@
 
 #include "files/writable-dir-test.h"
 #include "files/zlib-reference.h"
+#include "support/allocation-watch.h"
 #include "support/log-capture.h"
 #include "support/mixed-content.h"
 #include "support/temp-dir.h"
@@ -324,6 +325,45 @@ TEST_F(COMPRESSION_TEST, DecompressStreamRefusesBadInputAndDropsThePreviousOutpu
         EXPECT_EQ(miniz.getDataStreamOut(), nullptr);
         EXPECT_EQ(miniz.getSizeDataStreamOut(), 0u);
     }
+}
+
+// zlib's best ratio on zeros is close to deflate's limit of 1032 bytes per
+// input byte: a size beyond that limit is refused before its room is
+// allocated, one within it still inflates.
+TEST_F(COMPRESSION_TEST, DecompressStreamAllocatesNoMoreThanItsInputCanInflateTo) {
+    const std::string zeros(16u << 20, '\0');
+    std::string stream = zlib_reference::deflate(zeros);
+    const unsigned sizeIn = static_cast<unsigned>(stream.size());
+    ASSERT_GT(zeros.size(), 1000u * sizeIn) << "the stream is a near-limit bomb";
+
+    const unsigned beyondRatio = 1032u * sizeIn + 1025u;
+    for (const unsigned sizeOut : {0xFFFFFFFFu, beyondRatio}) {
+        SCOPED_TRACE(sizeOut);
+        allocation_watch::reset();
+        EXPECT_FALSE(miniz.decompressStream(bytes(stream), sizeIn, sizeOut));
+        EXPECT_LT(allocation_watch::largest(), std::size_t{1} << 20);
+        EXPECT_EQ(miniz.getDataStreamOut(), nullptr);
+    }
+    ASSERT_TRUE(miniz.decompressStream(bytes(stream), sizeIn, static_cast<unsigned>(zeros.size())));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(miniz.getDataStreamOut()), zeros.size()), zeros);
+}
+
+// The limit is checked before each chunk is written: a failed file holds
+// at most the limit, and the default method keeps working as before.
+TEST_F(COMPRESSION_TEST, DecompressFileStopsAtItsLimitWithoutWritingPastIt) {
+    const std::string data = test_support::mixedContent(kMixedSize, 5);
+    const std::string in = dir.write("in.z", zlib_reference::deflate(data));
+    const unsigned long long limit = kMixedSize / 2;
+
+    EXPECT_FALSE(miniz.decompressFile(in.c_str(), "out.bin", limit, message, kMessageSize));
+    EXPECT_EQ(std::string(message), "inflated data passes the limit of " + std::to_string(limit) + " bytes");
+    ASSERT_TRUE(created("out.bin"));
+    EXPECT_LE(std::filesystem::file_size(dir.file("out.bin")), limit);
+
+    ASSERT_TRUE(miniz.decompressFile(in.c_str(), "exact.bin", data.size(), message, kMessageSize)) << message;
+    EXPECT_EQ(readFile(dir.file("exact.bin")), data) << "a stream of exactly the limit inflates whole";
+    ASSERT_TRUE(decompressFile(in, "whole.bin")) << message;
+    EXPECT_EQ(readFile(dir.file("whole.bin")), data);
 }
 
 // A stream longer than what it inflates to (tiny images) still inflates.

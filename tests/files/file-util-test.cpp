@@ -521,4 +521,57 @@ TEST_F(FileUtilTest, OpenFileReadsThroughTheSearchListAndWritesInTheWritableDire
     EXPECT_EQ(util::openFile("level.bin", nullptr), nullptr);
     EXPECT_TRUE(announced.empty()) << "a file not opened adds nothing";
 }
+
+// With no directory from the host every writer would write into the root
+// of the file system; each refuses instead, logging which name it refused.
+TEST_F(FileUtilTest, EveryWriterRefusesUntilTheHostSetsAWritableDirectory) {
+    const std::string working = dir.file("working");
+    makeDirectory(working);
+    WORKING_DIRECTORY inside(working);
+    jni->writableDirectory.clear();
+    const std::string unique = "zeq-refused-" + std::to_string(getpid()) + "-";
+    const char header[] = "zeq";
+    const struct {
+        const char* what;
+        bool (*write)(const std::string& name, const char* bytes);
+    } writers[] = {
+        {"fopenApp", [](const std::string& n, const char*) { return util::fopenApp(n.c_str(), "wb") != nullptr; }},
+        {"openFile", [](const std::string& n, const char*) { return util::openFile(n.c_str(), "w") != nullptr; }},
+        {"saveToFileBinary",
+         [](const std::string& n, const char* b) { return util::saveToFileBinary(n.c_str(), b, 3, b, 3, nullptr); }},
+        {"addToFileBinary",
+         [](const std::string& n, const char* b) {
+             FILE* file = nullptr;
+             return util::addToFileBinary(n.c_str(), b, 3, &file) || file != nullptr;
+         }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        const std::string name = unique + writer.what + ".bin";
+        test_support::LOG_CAPTURE log;
+        EXPECT_FALSE(writer.write(name, header));
+        EXPECT_EQ(log.count("refused to write [" + name + "]: the host has set no writable directory"), 1u);
+        EXPECT_FALSE(exists("/" + name)) << "written into the root";
+        EXPECT_FALSE(exists(working + "/" + name)) << "written into the working directory";
+    }
+    EXPECT_FALSE(util::removeWritableFile("anything.bin"));
+}
+
+TEST_F(FileUtilTest, RemoveWritableFileRemovesOnlyWhatLiesInTheWritableDirectory) {
+    const char header[] = "zeq";
+    ASSERT_TRUE(util::saveToFileBinary("gone.bin", header, sizeof(header), nullptr, 0, nullptr));
+    dir.write("kept.bin", "k");
+    makeDirectory(writable + "/sub");
+    dir.write("writable/sub/deep.bin", "d");
+
+    EXPECT_TRUE(util::removeWritableFile("gone.bin"));
+    EXPECT_FALSE(exists(writable + "/gone.bin"));
+    EXPECT_FALSE(util::removeWritableFile("gone.bin")) << "nothing left to remove";
+    EXPECT_FALSE(util::removeWritableFile("../kept.bin"));
+    EXPECT_TRUE(exists(dir.file("kept.bin")));
+    EXPECT_TRUE(util::removeWritableFile("sub\\deep.bin")) << "separators converted as for every writer";
+    EXPECT_FALSE(exists(writable + "/sub/deep.bin"));
+    EXPECT_FALSE(util::removeWritableFile(nullptr));
+}
+
 }  // namespace

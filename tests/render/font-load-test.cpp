@@ -73,7 +73,7 @@ TEST_F(FontLoadTest, FilesThatCannotServeAsFontsFailWithTheirReason) {
         {dir.file("garbage.ttf"), "failed to bake the TrueType font"},
         {dir.file("missing.fnt"), "missing.fnt"},
         {spriteAsFont, "type of file is not font!\ntype: sprite"},
-        {noLetters, "font has no letter with a frame to draw"},
+        {noLetters, "has no frame: a font draws nothing without one"},
         {pastFrames, "font has no letter with a frame to draw"},
     };
     for (const BAD_CASE& c : cases) {
