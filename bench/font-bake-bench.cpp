@@ -4,7 +4,7 @@
 // font, already in memory, into the atlas size loadTTF ended with.
 #include <benchmark/benchmark.h>
 
-#include <stb/stb_truetype.h>
+#include <stb_truetype.h>
 
 #include <cstdlib>
 #include <vector>

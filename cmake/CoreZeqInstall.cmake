@@ -24,9 +24,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/core_zeqConfig.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/core_zeqConfigVersion.cmake
     DESTINATION ${CORE_ZEQ_CMAKE_DIR})
 
-set(CORE_ZEQ_PC_JNI_CFLAGS "")
-foreach(dir ${CORE_ZEQ_JNI_INCLUDE_DIRS})
-    string(APPEND CORE_ZEQ_PC_JNI_CFLAGS " -I${dir}")
+set(CORE_ZEQ_PC_PUBLIC_CFLAGS "")
+foreach(dir ${CORE_ZEQ_PUBLIC_INCLUDE_DIRS})
+    string(APPEND CORE_ZEQ_PC_PUBLIC_CFLAGS " -I${dir}")
 endforeach()
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/core_zeq.pc.in
     ${CMAKE_CURRENT_BINARY_DIR}/core_zeq.pc @ONLY)

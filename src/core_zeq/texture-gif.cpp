@@ -1,7 +1,7 @@
 // TEXTURE_MANAGER::loadGIF: one cached texture per frame of an animated GIF,
 // keyed "1-name.gif", "2-name.gif", ...; each frame's delay rides after a
 // zero byte in the texture's fileName so a cached load recovers it.
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include <GLES2/gl2.h>
 #include <lodepng.h>
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <cctype>
 #include <cstdint>

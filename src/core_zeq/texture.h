@@ -7,7 +7,7 @@
 // lodepng, the uber image reader, the file utilities and the Java bridge.
 #pragma once
 
-#include <stb/stb_truetype.h>
+#include <stb_truetype.h>
 
 #include <string>
 #include <vector>

@@ -23,7 +23,7 @@ VIGENERE::VIGENERE(const std::string& keyText) {
     }
 }
 
-std::string VIGENERE::do_encrypt_decrypt(const std::string& in, char direction) const {
+std::string VIGENERE::do_encrypt_decrypt(const std::string& in, int direction) const {
     // With no key letter there is no shift to apply: the text stays as it is.
     if (key.empty()) return in;
     std::string result(in.size(), '\0');

@@ -21,8 +21,9 @@ public:
     // (shift back) of in. A key text with no letter leaves the text as it is.
     void encrypt(const std::string& in, std::string& out) const;
     void decrypt(const std::string& in, std::string& out) const;
-    // The shared worker: direction +1 encrypts, -1 decrypts.
-    std::string do_encrypt_decrypt(const std::string& in, char direction) const;
+    // The shared worker: direction +1 encrypts, -1 decrypts. An int, not a
+    // char: plain char is unsigned on arm64, where -1 would arrive as 255.
+    std::string do_encrypt_decrypt(const std::string& in, int direction) const;
 };
 
 }  // namespace zeq

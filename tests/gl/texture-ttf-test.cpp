@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <lodepng.h>
-#include <stb/stb_truetype.h>
+#include <stb_truetype.h>
 
 #include <cstdlib>
 #include <filesystem>

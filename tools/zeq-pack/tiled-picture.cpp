@@ -1,6 +1,6 @@
 #include "tiled-picture.h"
 
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cctype>
