@@ -56,6 +56,7 @@
 #include <core_zeq/texture-shared.h>
 #include <core_zeq/texture.h>
 #include <core_zeq/time-control.h>
+#include <core_zeq/truetype-check.h>
 #include <core_zeq/type-animation.h>
 #include <core_zeq/uber-image.h>
 #include <core_zeq/utilities.h>

@@ -1,5 +1,10 @@
 // TEXTURE::loadTTF: a glyph atlas baked with stb_truetype, grown by doubling
-// one side at a time until every character fits.
+// one side at a time until every character fits. The font passes the
+// TrueType check first, and its glyphs' bitmap boxes are measured so that no
+// atlas is tried that stb would overflow or that could not hold them all.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +12,7 @@
 #include "core_zeq/log-util.h"
 #include "core_zeq/texture-io.h"
 #include "core_zeq/texture.h"
+#include "core_zeq/truetype-check.h"
 
 namespace zeq {
 
@@ -19,15 +25,72 @@ constexpr unsigned short kDepth8 = 8;
 constexpr std::size_t kNameCapacity = 254;
 constexpr std::size_t kExtensionLength = 4;  // ".ttf"
 constexpr int kOpenGlFillRule = 1;
+// stb places glyphs from (1, 1) and keeps one free pixel after each: a glyph
+// gw wide needs an atlas of gw + 2 (narrower, stb asserts), gh high gh + 3.
+constexpr int kAtlasWidthMargin = 2;
+constexpr int kAtlasHeightMargin = 3;
+// Scaled glyph coordinates past this cannot become the ints stb rounds them to.
+constexpr double kMostPixelCoordinate = 1 << 30;
 
-// The baking loop of its own has no end: a letter height no atlas can hold
-// stops at the GL limit instead.
-bool bakeAtlas(const unsigned char* font, float heightLetter, std::vector<unsigned char>& coverage,
-               std::vector<stbtt_bakedchar>& glyphs, int* width, int* height) {
+std::string pixels(float value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+void logRefusal(const char* name, const std::string& why) {
+    log_util::log_tag_file_and_line(__LINE__, __FILE__, log_util::TYPE_LOG_ERROR, "TrueType font [%s] refused: %s",
+                                    name, why.c_str());
+}
+
+// What the atlas must hold: its widest and tallest glyph bitmaps, and the
+// area all of them cover with stb's free pixel after each.
+struct GLYPH_EXTENT {
+    int widest = 0;
+    int tallest = 0;
+    std::uint64_t area = 0;
+
+    bool fits(int w, int h) const {
+        return w >= widest + kAtlasWidthMargin && h >= tallest + kAtlasHeightMargin &&
+               area <= static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    }
+};
+
+// The bitmap boxes stb will bake, measured as stb measures them, once the
+// scaled coordinates are known to fit an int. False (with `why`) for a
+// letter height the font's coordinates cannot be scaled to.
+bool measureGlyphs(const stbtt_fontinfo& info, float heightLetter, GLYPH_EXTENT* extent, std::string& why) {
+    const float scale = stbtt_ScaleForPixelHeight(&info, heightLetter);
+    for (int code = TEXTURE::kFirstGlyph; code < TEXTURE::kGlyphSlots; ++code) {
+        const int glyph = stbtt_FindGlyphIndex(&info, code);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!stbtt_GetGlyphBox(&info, glyph, &x0, &y0, &x1, &y1)) continue;  // no outline: nothing baked
+        const double farthest = std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1)});
+        if (!(farthest * scale < kMostPixelCoordinate)) {
+            why = "table 'hhea': its line height scales letters of " + pixels(heightLetter) +
+                  " pixels past any bitmap";
+            return false;
+        }
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        const int w = x1 - x0;
+        const int h = y1 - y0;
+        extent->widest = std::max(extent->widest, w);
+        extent->tallest = std::max(extent->tallest, h);
+        extent->area += static_cast<std::uint64_t>(w + 1) * static_cast<std::uint64_t>(h + 1);
+    }
+    return true;
+}
+
+// Sizes whose atlas could not hold the glyphs are skipped unbaked; the loop
+// of its own has no end, so a letter height no atlas can hold stops at the
+// GL limit instead.
+bool bakeAtlas(const unsigned char* font, float heightLetter, const GLYPH_EXTENT& extent,
+               std::vector<unsigned char>& coverage, std::vector<stbtt_bakedchar>& glyphs, int* width, int* height) {
     const int maxSide = queryMaxTextureSize();
     int w = kStartWidth;
     int h = kStartHeight;
-    while (w <= maxSide && h <= maxSide) {
+    for (; w <= maxSide && h <= maxSide; h < w ? h *= 2 : w *= 2) {
+        if (!extent.fits(w, h)) continue;
         coverage.assign(static_cast<std::size_t>(w) * h, 0);
         glyphs.assign(TEXTURE::kGlyphCount, stbtt_bakedchar());
         if (stbtt_BakeFontBitmap(font, 0, heightLetter, coverage.data(), w, h, TEXTURE::kFirstGlyph,
@@ -36,10 +99,6 @@ bool bakeAtlas(const unsigned char* font, float heightLetter, std::vector<unsign
             *height = h;
             return true;
         }
-        if (h < w)
-            h *= 2;
-        else
-            w *= 2;
     }
     return false;
 }
@@ -59,19 +118,39 @@ bool TEXTURE::loadTTF(const char* name, std::vector<stbtt_aligned_quad*>* quads,
                       float heightLetter, bool saveAsPng) {
     if (name == nullptr) return false;
     useAlpha = true;
+    if (!(std::isfinite(heightLetter) && heightLetter > 0.0f)) {
+        logRefusal(name, "a letter height of " + pixels(heightLetter) + " is not a positive size");
+        return false;
+    }
     std::vector<unsigned char> font;
     if (!texture_io::readWholeFile(name, font)) return false;
-    // stb_truetype trusts the tables it reads; a file it cannot even find a
-    // font in is refused before baking.
-    if (stbtt_GetFontOffsetForIndex(font.data(), 0) < 0 || !(heightLetter > 0.0f)) return false;
+    // stb_truetype trusts every table it reads: it sees only a checked font.
+    std::string why;
+    if (!truetype_check::acceptFont(font.data(), font.size(), why)) {
+        logRefusal(name, why);
+        return false;
+    }
     stbtt_fontinfo info;
-    if (!stbtt_InitFont(&info, font.data(), 0)) return false;
+    GLYPH_EXTENT extent;
+    if (!stbtt_InitFont(&info, font.data(), 0) || !measureGlyphs(info, heightLetter, &extent, why)) {
+        logRefusal(name, why.empty() ? "table directory: stb_truetype finds no font in it" : why);
+        return false;
+    }
+    const int maxSide = queryMaxTextureSize();
+    if (!extent.fits(maxSide, maxSide)) {
+        logRefusal(name, "table 'glyf': its letters at " + pixels(heightLetter) +
+                             " pixels need more than the largest texture, " + std::to_string(maxSide) + " pixels a side");
+        return false;
+    }
 
     std::vector<unsigned char> coverage;
     std::vector<stbtt_bakedchar> glyphs;
     int w = 0;
     int h = 0;
-    if (!bakeAtlas(font.data(), heightLetter, coverage, glyphs, &w, &h)) return false;
+    if (!bakeAtlas(font.data(), heightLetter, extent, coverage, glyphs, &w, &h)) {
+        logRefusal(name, "table 'glyf': no atlas up to " + std::to_string(maxSide) + " pixels a side holds its letters");
+        return false;
+    }
     std::vector<unsigned char> atlas(coverage.size() * kRgba);
     for (std::size_t i = 0; i < coverage.size(); ++i) std::memset(&atlas[i * kRgba], coverage[i], kRgba);
     if (!loadFromData(atlas.data(), static_cast<unsigned>(w), static_cast<unsigned>(h), kDepth8, kRgba, true))

@@ -188,7 +188,7 @@ FONT_PACK packFont(const FONT_OPTIONS& options) {
     const float height = letterHeightOf(options.height);
     const LETTER_SET wanted = parseLetterRange(options.chars, named("--chars", options.chars));
     requireReadableFile(options.trueType, options.trueType);
-    requireWholeTables(options.trueType, options.trueType);
+    requireBakeableFont(options.trueType, options.trueType);
     FONT_PACK pack;
     if (!options.embed) pack.atlas = ATLAS_FILE{atlasPathBeside(options.out), {}};
     const std::string reference =

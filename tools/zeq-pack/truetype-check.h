@@ -1,17 +1,14 @@
-// A first look at a TrueType file before the engine bakes it: stb_truetype
-// trusts the table directory and reads wherever it points, so a file cut
-// short or a table placed past its end would crash the bake. Only the
-// directory is checked (every table lies inside the file); what lies
-// inside the tables is stb_truetype's to judge.
+// The packer's look at a TrueType file before the engine bakes it: the
+// engine's own TrueType check (core_zeq/truetype-check.h), its refusal
+// turned into the packer's one-line failure naming the argument.
 #pragma once
 
 #include <string>
 
 namespace zeq_pack {
 
-// Throws PACK_ERROR naming `argument` unless `path` holds a TrueType or
-// OpenType font (or a collection, whose first font is checked) whose tables
-// all lie inside the file.
-void requireWholeTables(const std::string& path, const std::string& argument);
+// Throws PACK_ERROR naming `argument` and the table at fault unless `path`
+// holds a font the engine's TrueType check accepts.
+void requireBakeableFont(const std::string& path, const std::string& argument);
 
 }  // namespace zeq_pack
