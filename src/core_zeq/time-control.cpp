@@ -1,7 +1,7 @@
-// Frame timing from the wall clock at millisecond resolution. The delta that
-// everything animates by is the reciprocal of the frame count of the last
-// whole second, so it stays constant within a second and ignores the jitter
-// of single frames.
+// Frame timing from the monotonic clock at millisecond resolution. The delta
+// that everything animates by is the reciprocal of the frame count of the
+// last whole second, so it stays constant within a second and ignores the
+// jitter of single frames.
 #include "core_zeq/time-control.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@ namespace {
 constexpr long millisPerSecond = 1000;
 constexpr long microsPerMilli = 1000;
 constexpr long nanosPerMilli = 1000000;
+constexpr long nanosPerMicro = 1000;
 constexpr float secondsPerMilli = 0.001f;
 // The references start this far in the future, so the first interval
 // measured after construction or resuming is negative and is not a stall.
@@ -29,11 +30,7 @@ constexpr int secondsPerHour = 3600;
 constexpr int secondsPerMinute = 60;
 constexpr size_t textBufferSize = 255;
 
-timeval now() {
-    timeval t;
-    gettimeofday(&t, nullptr);
-    return t;
-}
+timeval now() { return TIME_CONTROL::clockSource(); }
 
 timeval inLead() {
     timeval t = now();
@@ -60,6 +57,17 @@ const char* formatHourMinSecond(char (&buffer)[textBufferSize], float seconds) {
 
 }  // namespace
 
+timeval TIME_CONTROL::monotonicNow() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    timeval result{};
+    result.tv_sec = t.tv_sec;
+    result.tv_usec = static_cast<suseconds_t>(t.tv_nsec / nanosPerMicro);
+    return result;
+}
+
+TIME_CONTROL::CLOCK_SOURCE TIME_CONTROL::clockSource = &TIME_CONTROL::monotonicNow;
+
 TIME_CONTROL::TIME_CONTROL() : lastTick(inLead()), lastRealTick(lastTick) {}
 
 float TIME_CONTROL::getTimeTick() {
@@ -84,6 +92,14 @@ float TIME_CONTROL::realGetTimeTick() {
 
 void TIME_CONTROL::updateFps() {
     const float dt = getTimeTick();
+    // An interval that runs backwards (the lead after construction, or a
+    // clock that was set back) gives the frame no time at all: nothing
+    // advances and nothing animates, and the count of the current second goes
+    // on with the next frame.
+    if (dt < 0) {
+        fps = delta = 0;
+        return;
+    }
     totalRunTime += dt;
     if (dt >= stallSeconds) {
         fpsLastSecond = frameCounter = 0;

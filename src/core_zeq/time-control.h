@@ -1,7 +1,8 @@
-// Frame timing: the interval between frames from the wall clock (millisecond
-// resolution), the frame rate and delta everything animates by, the total run
-// time, extra timers for scripts, pausing, and a forced ("fake") frame rate.
-// The device is a TIME_CONTROL; the main loop calls updateFps() once a frame.
+// Frame timing: the interval between frames from a monotonic clock
+// (millisecond resolution), the frame rate and delta everything animates by,
+// the total run time, extra timers for scripts, pausing, and a forced
+// ("fake") frame rate. The device is a TIME_CONTROL; the main loop calls
+// updateFps() once a frame. Depends on the C library's clocks only.
 #pragma once
 
 #include <sys/time.h>
@@ -12,6 +13,14 @@ namespace zeq {
 
 class TIME_CONTROL {
 public:
+    // Where every instance reads the time, in seconds and microseconds. The
+    // default is the monotonic clock, which a change of the date, the time
+    // zone or a network time correction never moves; a test may install a
+    // clock of its own (and put this one back).
+    using CLOCK_SOURCE = timeval (*)();
+    static timeval monotonicNow();
+    static CLOCK_SOURCE clockSource;
+
     unsigned int maxFps = 60;
     float fps = 0;
     float delta = 0;

@@ -1,10 +1,11 @@
 // Frame timing. Frames of a chosen length are made by moving the clock
-// references back by that much just before updateFps, so no test sleeps
-// except the ones about milliSleep itself.
+// references back by that much just before updateFps, or by a clock of the
+// test's own, so no test sleeps except the ones about milliSleep itself.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/time.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstring>
@@ -19,8 +20,7 @@ namespace {
 constexpr float measureSlack = 0.02f;
 
 timeval millisAgo(long millis) {
-    timeval t;
-    gettimeofday(&t, nullptr);
+    timeval t = TIME_CONTROL::clockSource();
     long micros = t.tv_usec - (millis % 1000) * 1000;
     t.tv_sec -= millis / 1000;
     if (micros < 0) {
@@ -39,7 +39,80 @@ void frameOf(TIME_CONTROL& t, long millis) {
 
 bool sameTime(const timeval& a, const timeval& b) { return a.tv_sec == b.tv_sec && a.tv_usec == b.tv_usec; }
 
+// A clock the test moves by hand, installed for the life of the object.
+class MANUAL_CLOCK {
+public:
+    MANUAL_CLOCK() : previous(TIME_CONTROL::clockSource) {
+        current = {1000, 0};
+        TIME_CONTROL::clockSource = &read;
+    }
+    ~MANUAL_CLOCK() { TIME_CONTROL::clockSource = previous; }
+    MANUAL_CLOCK(const MANUAL_CLOCK&) = delete;
+    MANUAL_CLOCK& operator=(const MANUAL_CLOCK&) = delete;
+
+    // Moves the time by `millis`, forwards or backwards.
+    void step(long millis) {
+        long long micros = static_cast<long long>(current.tv_sec) * 1000000 + current.tv_usec + millis * 1000LL;
+        current.tv_sec = static_cast<time_t>(micros / 1000000);
+        current.tv_usec = static_cast<suseconds_t>(micros % 1000000);
+    }
+
+private:
+    static timeval read() { return current; }
+    static inline timeval current{};
+    TIME_CONTROL::CLOCK_SOURCE previous;
+};
+
 }  // namespace
+
+TEST(TimeControl, TheClockIsTheMonotonicOne) {
+    ASSERT_EQ(TIME_CONTROL::clockSource, &TIME_CONTROL::monotonicNow);
+    timespec monotonic{};
+    ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &monotonic), 0);
+    const timeval engine = TIME_CONTROL::monotonicNow();
+    // The same clock read twice in a row, not the date (seconds since 1970).
+    EXPECT_NEAR(static_cast<double>(engine.tv_sec), static_cast<double>(monotonic.tv_sec), 1.0);
+    EXPECT_GE(engine.tv_usec, 0);
+    EXPECT_LT(engine.tv_usec, 1000000);
+}
+
+TEST(TimeControl, AClockSteppedBackGivesThatFrameNoTimeAndTheNextANormalDelta) {
+    MANUAL_CLOCK clock;
+    TIME_CONTROL t;
+    const unsigned int timer = t.addTimer(0);
+    // The first frame measures the lead of construction: it runs backwards.
+    t.updateFps();
+    EXPECT_EQ(t.totalRunTime, 0);
+    for (int i = 0; i < 5; ++i) {
+        clock.step(250);
+        t.updateFps();
+    }
+    ASSERT_FLOAT_EQ(t.delta, 0.25f);
+    ASSERT_EQ(t.frameCounter, 1u);
+    const float runTime = t.totalRunTime;
+    const float timerValue = t.getTimer(timer);
+
+    // Backwards by a little and by an hour: the frame stands still.
+    for (const long back : {-40L, -3600L * 1000}) {
+        SCOPED_TRACE(back);
+        clock.step(back);
+        t.updateFps();
+        EXPECT_EQ(t.delta, 0);
+        EXPECT_EQ(t.fps, 0);
+        EXPECT_EQ(t.totalRunTime, runTime);
+        EXPECT_EQ(t.getTimer(timer), timerValue);
+        EXPECT_EQ(t.frameCounter, 1u);
+    }
+
+    // The next frame measures from the stepped-back reading and animates as before.
+    clock.step(250);
+    t.updateFps();
+    EXPECT_FLOAT_EQ(t.delta, 0.25f);
+    EXPECT_EQ(t.fps, 4);
+    EXPECT_FLOAT_EQ(t.totalRunTime, runTime + 0.25f);
+    EXPECT_FLOAT_EQ(t.getTimer(timer), timerValue + 0.25f);
+    EXPECT_EQ(t.frameCounter, 2u);
+}
 
 TEST(TimeControl, ReferencesStartTwoSecondsAhead) {
     TIME_CONTROL t;

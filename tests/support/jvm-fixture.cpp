@@ -127,9 +127,11 @@ void setImage(const std::string& name, int width, int height, const std::vector<
     env->DeleteLocalRef(array);
 }
 
-void setAssetDescriptor(const std::string& name, const std::string& path, long long offset, long long length) {
-    callRecorder("setAssetDescriptor", "(Ljava/lang/String;Ljava/lang/String;JJ)V", JAVA_STRING(name).get(),
-                 JAVA_STRING(path).get(), static_cast<jlong>(offset), static_cast<jlong>(length));
+void setAssetDescriptor(const std::string& name, const std::string& path, long long offset, long long length,
+                        long long position) {
+    callRecorder("setAssetDescriptor", "(Ljava/lang/String;Ljava/lang/String;JJJ)V", JAVA_STRING(name).get(),
+                 JAVA_STRING(path).get(), static_cast<jlong>(position), static_cast<jlong>(offset),
+                 static_cast<jlong>(length));
 }
 
 void setAudioBoolAnswer(const std::string& method, bool answer) {

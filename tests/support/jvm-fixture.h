@@ -33,8 +33,10 @@ void setAssetPresent(const std::string& name);
 void setAssetCopy(const std::string& name, const std::string& path);
 // getBytesImage answers `bytes` and publishes `width` and `height` as they are.
 void setImage(const std::string& name, int width, int height, const std::vector<unsigned char>& bytes);
-// openFD opens `path` and publishes `offset` and `length`.
-void setAssetDescriptor(const std::string& name, const std::string& path, long long offset, long long length);
+// openFD opens `path`, moves the descriptor to `position` and publishes
+// `offset` and `length`. The descriptor stays open, as a host's does.
+void setAssetDescriptor(const std::string& name, const std::string& path, long long offset, long long length,
+                        long long position = 0);
 
 // AudioManagerJniEngine's answers, by method name; unset answers are false, 0 and 0.0.
 void setAudioBoolAnswer(const std::string& method, bool answer);

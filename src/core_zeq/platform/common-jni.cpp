@@ -8,6 +8,7 @@
 // later JNI call with one pending is undefined behaviour).
 #include "core_zeq/platform/common-jni.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,17 +140,48 @@ int readDescriptor(JNIEnv* env, jobject descriptorObject) {
     return env->GetIntField(descriptorObject, field);
 }
 
-// Moves `stream` forward by `offset` and checks that `length` bytes follow,
-// so that a wrong answer from Java never makes us allocate more than the file holds.
+// Moves `stream` to `offset` from the start of the file (wherever Java left
+// its descriptor) and checks that `length` bytes follow, so that a wrong
+// answer from Java never makes us allocate more than the file holds.
 bool seekToRegion(FILE* stream, int descriptor, jlong offset, jlong length) {
     if (offset > LONG_MAX) return false;
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    if (std::fseek(stream, static_cast<long>(offset), SEEK_CUR) != 0) return false;
+    if (std::fseek(stream, static_cast<long>(offset), SEEK_SET) != 0) return false;
     const long position = std::ftell(stream);
     if (position < 0 || position > status.st_size) return false;
     return length <= static_cast<jlong>(status.st_size - position);
 }
+
+// A descriptor of Java's, read through a stream of our own. Java owns the
+// descriptor and closes it (Android may abort an app that closes a descriptor
+// it does not own), so the stream gets a duplicate. The two share one file
+// position, which is put back as Java left it when the stream closes.
+class BORROWED_DESCRIPTOR {
+public:
+    explicit BORROWED_DESCRIPTOR(int descriptor)
+        : descriptor_(descriptor), position_(lseek(descriptor, 0, SEEK_CUR)) {}
+    ~BORROWED_DESCRIPTOR() {
+        stream_.reset();
+        if (position_ >= 0) lseek(descriptor_, position_, SEEK_SET);
+    }
+    BORROWED_DESCRIPTOR(const BORROWED_DESCRIPTOR&) = delete;
+    BORROWED_DESCRIPTOR& operator=(const BORROWED_DESCRIPTOR&) = delete;
+
+    // Null when the descriptor cannot be duplicated or streamed in `mode`.
+    FILE* open(const char* mode) {
+        const int duplicate = fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
+        if (duplicate < 0) return nullptr;
+        stream_.reset(fdopen(duplicate, mode));
+        if (!stream_) close(duplicate);
+        return stream_.get();
+    }
+
+private:
+    int descriptor_;
+    off_t position_;
+    FILE_PTR stream_;
+};
 
 bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     FILE_PTR file(std::fopen(path.c_str(), "wb"));
@@ -317,14 +349,16 @@ FILE* COMMON_JNI::fopenAsset(const char* name, const char* mode) {
         !readStaticLong(env, classFile, java_host::kLen, &length) || length <= 0 || offset < 0)
         return nullptr;
 
-    // From here on the stream owns the descriptor: closing it closes the descriptor.
-    FILE_PTR stream(fdopen(descriptor, mode ? mode : kDefaultStreamMode));
-    if (!stream) return nullptr;
-    if (!seekToRegion(stream.get(), descriptor, offset, length)) return nullptr;
-    if (writableDirectory.empty()) return nullptr;
-    std::vector<unsigned char> asset(static_cast<size_t>(length));
-    if (std::fread(asset.data(), 1, asset.size(), stream.get()) != asset.size()) return nullptr;
-    stream.reset();
+    std::vector<unsigned char> asset;
+    {
+        BORROWED_DESCRIPTOR borrowed(descriptor);
+        FILE* stream = borrowed.open(mode ? mode : kDefaultStreamMode);
+        if (stream == nullptr) return nullptr;
+        if (!seekToRegion(stream, descriptor, offset, length)) return nullptr;
+        if (writableDirectory.empty()) return nullptr;
+        asset.resize(static_cast<size_t>(length));
+        if (std::fread(asset.data(), 1, asset.size(), stream) != asset.size()) return nullptr;
+    }
 
     // No separator is inserted: the writable directory ends with '/'.
     const std::string copyPath = writableDirectory + kCompatibilityFile;

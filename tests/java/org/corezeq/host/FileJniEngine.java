@@ -37,7 +37,7 @@ public final class FileJniEngine {
         return image.bytes;
     }
 
-    /** A descriptor on a real file, the asset's region published in offset and len. */
+    /** A descriptor on a real file at the region's position, the asset's region published in offset and len. */
     public static FileDescriptor openFD(String name) {
         HostRecorder.record("openFD", name);
         HostRecorder.Region region = HostRecorder.region(name);
@@ -45,6 +45,7 @@ public final class FileJniEngine {
         try {
             FileInputStream stream = new FileInputStream(region.path);
             HostRecorder.handOver(stream);
+            stream.getChannel().position(region.position);
             offset = region.offset;
             len = region.length;
             return stream.getFD();

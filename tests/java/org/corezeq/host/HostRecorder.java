@@ -27,14 +27,16 @@ public final class HostRecorder {
         }
     }
 
-    /** Where openFD finds an asset: a region of a real file. */
+    /** Where openFD finds an asset: a region of a real file, the descriptor handed over at `position`. */
     static final class Region {
         final String path;
+        final long position;
         final long offset;
         final long length;
 
-        Region(String path, long offset, long length) {
+        Region(String path, long position, long offset, long length) {
             this.path = path;
+            this.position = position;
             this.offset = offset;
             this.length = length;
         }
@@ -54,9 +56,8 @@ public final class HostRecorder {
     private static final Map<String, Integer> intAnswers = new HashMap<>();
     private static int nextAudioHandle = FIRST_AUDIO_HANDLE;
 
-    // Streams whose descriptors went to native code, which closes them. They are
-    // never released: if one were collected, its cleaner would close the same
-    // number again, by then perhaps another file's.
+    // Streams whose descriptors went to native code, kept open as a host keeps
+    // an asset's descriptor, so that a test can check native code left them open.
     private static final List<FileInputStream> handedOver = new ArrayList<>();
 
     private HostRecorder() {}
@@ -91,8 +92,8 @@ public final class HostRecorder {
         images.put(name, new Image(width, height, bytes));
     }
 
-    public static void setAssetDescriptor(String name, String path, long offset, long length) {
-        regions.put(name, new Region(path, offset, length));
+    public static void setAssetDescriptor(String name, String path, long position, long offset, long length) {
+        regions.put(name, new Region(path, position, offset, length));
     }
 
     public static void setBooleanAnswer(String method, boolean answer) {
