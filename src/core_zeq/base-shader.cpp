@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core_zeq/program-cache.h"
+
 namespace zeq {
 
 VAR_SHADER::VAR_SHADER(TYPE_VAR_SHADER type) : varType(type), sizeVar(componentsOf(type)) {}
@@ -30,7 +32,7 @@ bool BASE_SHADER::addVar(const char* name, TYPE_VAR_SHADER type, const float* in
     if (componentsOf(type) == 0 || idProgram == 0) return false;
     auto var = std::make_unique<VAR_SHADER>(type);
     var->name = name;
-    var->location = glGetUniformLocation(idProgram, name);
+    var->location = PROGRAM_CACHE::uniformLocation(idProgram, name);
     if (var->location == -1) return false;
     if (initialValue) std::memcpy(var->current, initialValue, sizeof(float) * static_cast<size_t>(var->sizeVar));
     lsVars.push_back(std::move(var));
@@ -53,16 +55,16 @@ bool BASE_SHADER::isThereVarIntoLsVars(const char* name) const { return getVarBy
 void BASE_SHADER::update(unsigned idProgram) const {
     if (idProgram == 0) return;
     glUseProgram(idProgram);
-    for (const auto& var : lsVars) {
-        const float* v = var->current;
-        switch (var->varType) {
-            case TYPE_VAR_FLOAT: glUniform1f(var->location, v[0]); break;
-            case TYPE_VAR_VEC2: glUniform2f(var->location, v[0], v[1]); break;
-            case TYPE_VAR_VEC3:
-            case TYPE_VAR_RGB: glUniform3f(var->location, v[0], v[1], v[2]); break;
-            case TYPE_VAR_RGBA: glUniform4f(var->location, v[0], v[1], v[2], v[3]); break;
-        }
-    }
+    upload(PROGRAM_CACHE::find(idProgram));
+}
+
+void BASE_SHADER::update(SHARED_PROGRAM& program) const {
+    glUseProgram(program.id());
+    upload(&program);
+}
+
+void BASE_SHADER::upload(SHARED_PROGRAM* program) const {
+    for (const auto& var : lsVars) uploadFloats(program, var->location, componentsOf(var->varType), var->current);
 }
 
 }  // namespace zeq

@@ -1,7 +1,7 @@
 // One shader stage as text: its name in the shader library, its GLSL source
 // and its tunable uniform variables (VAR_SHADER), which effects move between
 // a minimum and a maximum over time and upload before every draw.
-// Depends on GLES2 and on the variable kinds of shader-var-type.h.
+// Depends on GLES2, PROGRAM_CACHE and on the variable kinds of shader-var-type.h.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,8 @@
 #include "core_zeq/shader-var-type.h"
 
 namespace zeq {
+
+class SHARED_PROGRAM;
 
 // One uniform variable of a stage. Only the first `sizeVar` entries of each
 // array are meaningful.
@@ -66,12 +68,19 @@ public:
     void releaseVars() { lsVars.clear(); }
 
     // Makes `idProgram` current and uploads every variable's `current`, in
-    // list order; does nothing for program 0.
+    // list order, skipping a value the program is known to hold already
+    // (PROGRAM_CACHE); does nothing for program 0.
     void update(unsigned idProgram) const;
+    // The same for a program whose record is at hand.
+    void update(SHARED_PROGRAM& program) const;
 
     std::string fileName;  // the stage's name in the shader library, e.g. "blend.ps"
     std::vector<std::unique_ptr<VAR_SHADER>> lsVars;
     std::string code;  // GLSL source
+
+private:
+    // Every variable to the program in use; null = a program with no record.
+    void upload(SHARED_PROGRAM* program) const;
 };
 
 }  // namespace zeq

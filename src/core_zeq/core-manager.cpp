@@ -12,6 +12,7 @@
 #include "core_zeq/physics.h"
 #include "core_zeq/platform/common-jni.h"
 #include "core_zeq/plugin.h"
+#include "core_zeq/program-cache.h"
 #include "core_zeq/renderizable.h"
 #include "core_zeq/scene.h"
 #include "core_zeq/texture-manager.h"
@@ -412,6 +413,9 @@ void CORE_MANAGER::onStop() {
     TEXTURE_MANAGER::keepSamplingForRestore();
     TEXTURE_MANAGER::release();
     MESH_MANAGER::release();
+    // Programs still held are the context's too: they are forgotten, and
+    // each pair links once more when the first of its holders restores.
+    PROGRAM_CACHE::onContextLost();
     device->pauseGame();
 }
 

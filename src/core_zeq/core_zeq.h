@@ -42,6 +42,7 @@
 #include <core_zeq/platform/java-host.h>
 #include <core_zeq/platform/log-backend.h>
 #include <core_zeq/plugin.h>
+#include <core_zeq/program-cache.h>
 #include <core_zeq/render-state.h>
 #include <core_zeq/renderizable.h>
 #include <core_zeq/scene.h>

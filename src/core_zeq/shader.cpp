@@ -2,12 +2,9 @@
 
 #include <GLES2/gl2.h>
 
-#include <string>
-#include <vector>
-
 #include "core_zeq/base-shader.h"
 #include "core_zeq/buffer-gl.h"
-#include "core_zeq/log-util.h"
+#include "core_zeq/program-cache.h"
 
 namespace zeq {
 
@@ -29,24 +26,13 @@ constexpr const char* kDefaultPixelName = "default pixel";
 constexpr const char* kCodeVertexName = "vertex code";
 constexpr const char* kCodePixelName = "pixel code";
 
+// The texture units the two samplers read.
+constexpr int kUnit0 = 0;
+constexpr int kUnit1 = 1;
+
 constexpr int kPositionComponents = 3;
 constexpr int kNormalComponents = 3;
 constexpr int kTextCoordComponents = 2;
-
-std::string infoLog(GLuint object, bool isProgram) {
-    GLint length = 0;
-    if (isProgram)
-        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else
-        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) return "(no info log)";
-    std::vector<char> text(static_cast<size_t>(length) + 1, 0);
-    if (isProgram)
-        glGetProgramInfoLog(object, length, nullptr, text.data());
-    else
-        glGetShaderInfoLog(object, length, nullptr, text.data());
-    return text.data();
-}
 
 // A stream the frame does not have is not bound to a buffer or pointer: GL
 // would read through a null pointer. The array is disabled and the attribute
@@ -101,9 +87,7 @@ bool drawable(const BUFFER_GL& buffer, bool clientArrays) {
 
 }  // namespace
 
-SHADER::~SHADER() {
-    if (idProgram != 0) glDeleteProgram(idProgram);
-}
+SHADER::~SHADER() { PROGRAM_CACHE::release(program); }
 
 bool SHADER::compileShader(BASE_SHADER* pixel, BASE_SHADER* vertex) {
     pixelStage = pixel;
@@ -113,83 +97,44 @@ bool SHADER::compileShader(BASE_SHADER* pixel, BASE_SHADER* vertex) {
     const char* pixelCode = pixel ? pixel->getCode() : kDefaultPixelCode;
     const char* vertexName = vertex ? vertex->fileName.c_str() : kDefaultVertexName;
     const char* pixelName = pixel ? pixel->fileName.c_str() : kDefaultPixelName;
-    if (!buildProgram(vertexCode, pixelCode, vertexName, pixelName)) return false;
-    lookUpLocations();
+    if (!takeProgram(vertexCode, pixelCode, vertexName, pixelName)) return false;
+    copyLocations();
     return true;
 }
 
 bool SHADER::loadShaderProgram(const char* vertexCode, const char* fragmentCode) {
-    return buildProgram(vertexCode, fragmentCode, kCodeVertexName, kCodePixelName);
+    return takeProgram(vertexCode, fragmentCode, kCodeVertexName, kCodePixelName);
 }
 
 unsigned SHADER::compileCodeShader(unsigned glShaderType, const char* code) {
-    return compileStage(glShaderType, code, glShaderType == GL_VERTEX_SHADER ? kCodeVertexName : kCodePixelName);
+    return PROGRAM_CACHE::compileStage(glShaderType, code,
+                                       glShaderType == GL_VERTEX_SHADER ? kCodeVertexName : kCodePixelName);
 }
 
-bool SHADER::buildProgram(const char* vertexCode, const char* fragmentCode, const char* vertexName,
-                          const char* pixelName) {
+bool SHADER::takeProgram(const char* vertexCode, const char* fragmentCode, const char* vertexName,
+                         const char* pixelName) {
     if (idProgram != 0) return true;
-    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexCode, vertexName);
-    if (vertex == 0) return false;
-    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentCode, pixelName);
-    if (fragment == 0) {
-        glDeleteShader(vertex);
-        return false;
-    }
-    const GLuint program = glCreateProgram();
-    if (program == 0) {
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return log_util::fail(__LINE__, __FILE__, "no GL program for [%s] and [%s]", vertexName, pixelName);
-    }
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    // Flagged for deletion; GL frees them with the program.
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    if (linked != GL_TRUE) {
-        log_util::fail(__LINE__, __FILE__, "stages [%s] and [%s] do not link:\n%s", vertexName, pixelName,
-                       infoLog(program, true).c_str());
-        glDeleteProgram(program);
-        idProgram = 0;
-        return false;
-    }
-    idProgram = program;
+    program = PROGRAM_CACHE::acquire(vertexCode, fragmentCode, vertexName, pixelName);
+    if (program == nullptr) return false;
+    idProgram = program->id();
     return true;
 }
 
-unsigned SHADER::compileStage(unsigned glShaderType, const char* code, const char* stageName) {
-    if (glShaderType != GL_VERTEX_SHADER && glShaderType != GL_FRAGMENT_SHADER) return 0;
-    if (code == nullptr) {
-        log_util::fail(__LINE__, __FILE__, "stage [%s] has no source", stageName);
-        return 0;
-    }
-    const GLuint shader = glCreateShader(glShaderType);
-    if (shader == 0) return 0;
-    glShaderSource(shader, 1, &code, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE) {
-        log_util::fail(__LINE__, __FILE__, "stage [%s] does not compile:\n%s", stageName,
-                       infoLog(shader, false).c_str());
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+void SHADER::copyLocations() {
+    const SHARED_PROGRAM::STANDARD_LOCATIONS& at = program->standard();
+    locPosition = at.position;
+    locMvpMatrix = at.mvpMatrix;
+    locMvMatrix = at.mvMatrix;
+    locTextCoord = at.textCoord;
+    locSample0 = at.sample0;
+    locSample1 = at.sample1;
+    locNormal = at.normal;
 }
 
-void SHADER::lookUpLocations() {
-    locPosition = glGetAttribLocation(idProgram, "aPosition");
-    locMvpMatrix = glGetUniformLocation(idProgram, "mvpMatrix");
-    locMvMatrix = glGetUniformLocation(idProgram, "mvMatrix");
-    locTextCoord = glGetAttribLocation(idProgram, "aTextCoord");
-    locSample0 = glGetUniformLocation(idProgram, "sample0");
-    locSample1 = glGetUniformLocation(idProgram, "sample1");
-    locNormal = glGetAttribLocation(idProgram, "aNormal");
+SHARED_PROGRAM* SHADER::getSharedProgram() const {
+    if (idProgram == 0) return nullptr;
+    // The public name may have been set by hand to another program's.
+    return program != nullptr && program->id() == idProgram ? program : PROGRAM_CACHE::find(idProgram);
 }
 
 bool SHADER::render(const BUFFER_GL* buffer) const {
@@ -243,17 +188,20 @@ void SHADER::drawSubset(const BUFFER_GL& buffer, unsigned subset) const {
 }
 
 void SHADER::bindTextures(const BUFFER_GL& buffer, unsigned subset) const {
+    SHARED_PROGRAM* known = getSharedProgram();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, buffer.idTexture0[subset]);
-    glUniform1i(locSample0, 0);
+    uploadInt(known, locSample0, kUnit0);
     // Unit 1 is bound even to 0, so no earlier draw's texture leaks in; the
     // sampler is pointed at it only when there is a second texture.
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, buffer.idTexture1);
-    if (buffer.idTexture1 != 0) glUniform1i(locSample1, 1);
+    if (buffer.idTexture1 != 0) uploadInt(known, locSample1, kUnit1);
 }
 
 void SHADER::uploadMatrices() const {
+    // Not through the program's record: nearly every draw brings a matrix
+    // the previous one did not, and drawables upload matrices of their own.
     // Row-major matrices of row vectors read by GL as column-major are the
     // transposes GLSL needs for `matrix * column vector`: no transpose here.
     glUniformMatrix4fv(locMvpMatrix, 1, GL_FALSE, mvpMatrix.data());
@@ -268,18 +216,28 @@ void SHADER::applyDrawMode(const BUFFER_GL& buffer) const {
 }
 
 void SHADER::update() {
-    if (pixelStage) pixelStage->update(idProgram);
-    if (vertexStage) vertexStage->update(idProgram);
+    SHARED_PROGRAM* known = getSharedProgram();
+    if (known == nullptr) {
+        if (pixelStage) pixelStage->update(idProgram);
+        if (vertexStage) vertexStage->update(idProgram);
+        return;
+    }
+    if (pixelStage) pixelStage->update(*known);
+    if (vertexStage) vertexStage->update(*known);
 }
 
 void SHADER::releaseShader() {
-    if (idProgram != 0) glDeleteProgram(idProgram);
+    PROGRAM_CACHE::release(program);
     forget();
 }
 
-void SHADER::onRestore() { forget(); }
+void SHADER::onRestore() {
+    PROGRAM_CACHE::abandon(program);
+    forget();
+}
 
 void SHADER::forget() {
+    program = nullptr;
     idProgram = 0;
     locMvpMatrix = locMvMatrix = locPosition = locTextCoord = locSample0 = locSample1 = locNormal = -1;
     pixelStage = nullptr;

@@ -16,6 +16,7 @@
 #include "core_zeq/log-util.h"
 #include "core_zeq/mesh-manager.h"
 #include "core_zeq/mesh-zeq.h"
+#include "core_zeq/program-cache.h"
 #include "core_zeq/scene.h"
 #include "core_zeq/shader.h"
 #include "core_zeq/texture-manager.h"
@@ -561,12 +562,17 @@ void PARTICLE::drawParticles() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     BASE_SHADER* pixel = animation->fx.fxPS->shader;
     VAR_SHADER* colour = pixel ? pixel->getVarByName("color") : nullptr;
+    SHARED_PROGRAM* known = shader.getSharedProgram();
     if (shader.locPosition >= 0) glEnableVertexAttribArray(static_cast<GLuint>(shader.locPosition));
     if (shader.locTextCoord >= 0) glEnableVertexAttribArray(static_cast<GLuint>(shader.locTextCoord));
     for (unsigned i = 0; i < totalParticleAlive; ++i) {
         const ATT_PARTICLE& att = lsAttParticle[i];
-        if (colour != nullptr && colour->location >= 0)
-            glUniform4f(colour->location, att.red, att.green, att.blue, att.alpha);
+        if (colour != nullptr && colour->location >= 0) {
+            // Through the program's record: the stage's own upload of the
+            // colour is skipped when the program holds it.
+            const float rgba[] = {att.red, att.green, att.blue, att.alpha};
+            uploadFloats(known, colour->location, componentsOf(TYPE_VAR_RGBA), rgba);
+        }
         const VERTEX_PARTICLE::CORNER* corners = lsVertexParticle[i].corner;
         if (shader.locPosition >= 0)
             glVertexAttribPointer(static_cast<GLuint>(shader.locPosition), 3, GL_FLOAT, GL_FALSE, kCornerStride,
