@@ -6,8 +6,9 @@
 // of compressed bytes almost never survive inflate and would leave the
 // record parser unexplored; without it the rest is the file as it is, so
 // damaged zlib streams are covered too.
-// A load that succeeds must give one buffer per frame; a failed one must
-// leave nothing loaded. A font asset is then loaded by a FONT_DRAW too, and
+// A load that succeeds must give one buffer per frame, and at least one
+// frame unless the asset is a tile map; a failed one must leave nothing
+// loaded; neither may leave the inflated copy in the writable directory. A font asset is then loaded by a FONT_DRAW too, and
 // texts using every letter code, markers, tabs, new lines and alignments are
 // laid out and drawn through the main loop, so that a letter table pointing
 // anywhere is read only where it holds. The same bytes under a particle
@@ -23,6 +24,7 @@
 // either way, since a bad file may never reach GL with a size or a name GL
 // rejects.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <GLES2/gl2.h>
 
@@ -37,6 +39,7 @@
 
 #include "core_zeq/animation.h"
 #include "core_zeq/device.h"
+#include "core_zeq/file-util.h"
 #include "core_zeq/mesh-manager.h"
 #include "core_zeq/mesh-zeq.h"
 #include "core_zeq/texture-manager.h"
@@ -210,12 +213,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zeq::MESH_ZEQ mesh;
         if (mesh.load(file.c_str())) {
             if (!mesh.isLoaded()) std::abort();
+            if (mesh.getTotalFrame() == 0 && mesh.getTypeMesh() != util::TYPE_MESH_TILE_MAP) std::abort();
             for (unsigned f = 0; f < mesh.getTotalFrame(); ++f)
                 if (mesh.getBuffer(f) == nullptr) std::abort();
             if (mesh.getBuffer(mesh.getTotalFrame()) != nullptr) std::abort();
         } else if (mesh.isLoaded()) {
             std::abort();
         }
+        if (access(util::getFullPath(util::getDecompressModelFileName(), nullptr), F_OK) == 0) std::abort();
     }
     // First: a font refusing the asset empties the cached asset it shares.
     drawAndQueryTileMap(file);
