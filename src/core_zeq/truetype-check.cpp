@@ -190,6 +190,10 @@ private:
             if (!std::equal(tag, tag + kTagLength, bytes_ + record)) continue;
             table->offset = u32(record + kRecordOffsetAt);
             table->length = u32(record + kRecordLengthAt);
+            // stb_truetype takes offset 0 for a missing table: with 'maxp'
+            // missing it allows 65535 glyphs, with 'glyf' it reads CFF.
+            if (table->offset < kDirectoryAt + kRecordSize * tableCount_)
+                return fail(name, "lies inside the table directory");
             if (table->length < least)
                 return fail(name, "%zu bytes, fewer than the %zu it needs", table->length, least);
             return true;

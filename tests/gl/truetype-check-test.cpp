@@ -55,6 +55,8 @@ const std::vector<DAMAGE>& damages() {
         {"DirectoryCut", [](FONT& f) { f.bytes().resize(200); }, "table directory: 20 table records do not fit"},
         {"TableBeyondEnd", [](FONT& f) { f.put32(f.record("post") + 12, 0x7FFFFFF0); },
          "table 'post': lies past the end of the file"},
+        {"TableAtTheStart", [](FONT& f) { f.put32(f.record("maxp") + 8, 0); },
+         "table 'maxp': lies inside the table directory"},
         {"CutShort", [](FONT& f) { f.bytes().resize(f.bytes().size() / 2); }, "lies past the end of the file"},
         {"CffOutlines", [](FONT& f) { f.put32(0, 0x4F54544F); }, "table directory: outlines in CFF"},
         {"Collection", [](FONT& f) { f.put32(0, 0x74746366); }, "table directory: a font collection"},
