@@ -28,7 +28,9 @@
 #include <core_zeq/events.h>
 #include <core_zeq/file-util.h>
 #include <core_zeq/frustum.h>
+#include <core_zeq/gif-scan.h>
 #include <core_zeq/fx.h>
+#include <core_zeq/image-check.h>
 #include <core_zeq/image-resource.h>
 #include <core_zeq/info-draw-mode.h>
 #include <core_zeq/log-util.h>
@@ -42,6 +44,7 @@
 #include <core_zeq/platform/java-host.h>
 #include <core_zeq/platform/log-backend.h>
 #include <core_zeq/plugin.h>
+#include <core_zeq/pnm-read.h>
 #include <core_zeq/program-cache.h>
 #include <core_zeq/render-state.h>
 #include <core_zeq/renderizable.h>

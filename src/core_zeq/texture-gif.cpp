@@ -10,6 +10,8 @@
 #include <string>
 
 #include "core_zeq/file-util.h"
+#include "core_zeq/gif-scan.h"
+#include "core_zeq/image-check.h"
 #include "core_zeq/texture-io.h"
 #include "core_zeq/texture-manager.h"
 
@@ -24,72 +26,6 @@ constexpr float kSecondsPerDelayUnit = 0.01f;  // GIF delays count hundredths of
 constexpr std::uint16_t kDefaultDelay = 1;
 constexpr int kMillisecondsPerDelayUnit = 10;
 constexpr std::size_t kDelayTail = 3;  // zero byte + two delay bytes
-
-// The most decoded pixels one GIF may ask for. stb keeps every frame as a
-// whole RGBA canvas at once, whatever the size of the frame's own rectangle,
-// so a small file of many one-pixel frames on a large canvas would
-// otherwise ask for gigabytes before a single texture is made.
-constexpr std::uint64_t kMaxDecodedGifBytes = std::uint64_t{256} << 20;
-
-// GIF block structure (GIF87a and GIF89a).
-constexpr std::size_t kGifHeaderSize = 6;            // "GIF87a" / "GIF89a"
-constexpr std::size_t kGifScreenDescriptorSize = 7;
-constexpr std::size_t kGifScreenPackedOffset = 4;    // within the screen descriptor
-constexpr std::size_t kGifImageDescriptorSize = 9;   // after its introducer byte
-constexpr std::size_t kGifImagePackedOffset = 8;
-constexpr unsigned char kGifColourTableFlag = 0x80;
-constexpr unsigned char kGifColourTableSizeBits = 0x07;
-constexpr std::size_t kGifBytesPerColour = 3;
-constexpr unsigned char kGifExtension = 0x21;
-constexpr unsigned char kGifImage = 0x2C;
-
-// Bytes of the colour table a packed field announces (2^(n + 1) colours).
-std::size_t colourTableBytes(unsigned char packed) {
-    if ((packed & kGifColourTableFlag) == 0) return 0;
-    return kGifBytesPerColour << ((packed & kGifColourTableSizeBits) + 1);
-}
-
-// Skips a chain of data sub-blocks up to its zero-length terminator; false
-// when the data ends first.
-bool skipSubBlocks(const unsigned char* data, std::size_t size, std::size_t& at) {
-    while (at < size) {
-        const std::size_t length = data[at++];
-        if (length == 0) return true;
-        at += length;
-    }
-    return false;
-}
-
-// How many frames stb can decode at most: the image descriptors met while
-// walking the blocks, up to the trailer, the end of the data or a byte
-// that starts no block (where stb stops as well).
-std::uint64_t countGifImages(const unsigned char* data, std::size_t size) {
-    if (size < kGifHeaderSize + kGifScreenDescriptorSize) return 0;
-    std::size_t at = kGifHeaderSize + kGifScreenDescriptorSize +
-                     colourTableBytes(data[kGifHeaderSize + kGifScreenPackedOffset]);
-    std::uint64_t images = 0;
-    while (at < size) {
-        const unsigned char introducer = data[at++];
-        if (introducer == kGifExtension) {
-            ++at;  // the extension's label
-            if (!skipSubBlocks(data, size, at)) break;
-        } else if (introducer == kGifImage) {
-            ++images;
-            if (size - at < kGifImageDescriptorSize) break;
-            const unsigned char packed = data[at + kGifImagePackedOffset];
-            at += kGifImageDescriptorSize + colourTableBytes(packed);
-            ++at;  // the LZW minimum code size
-            if (!skipSubBlocks(data, size, at)) break;
-        } else {
-            break;  // the trailer (0x3B), or something that is not a GIF block
-        }
-    }
-    return images;
-}
-
-bool isGif(const std::vector<unsigned char>& file) {
-    return file.size() >= kGifHeaderSize && std::memcmp(file.data(), "GIF8", 4) == 0;
-}
 
 std::string frameKey(std::size_t index, const std::string& base) { return std::to_string(index + 1) + "-" + base; }
 
@@ -106,6 +42,43 @@ std::uint16_t delayOf(const std::string& fileName, const std::string& key) {
     const auto low = static_cast<unsigned char>(fileName[key.size() + 1]);
     const auto high = static_cast<unsigned char>(fileName[key.size() + 2]);
     return static_cast<std::uint16_t>(low | (high << 8));
+}
+
+struct GIF_LIMITS {
+    std::uint64_t budgetBytes;
+    std::uint64_t maxFrames;
+    unsigned maxSide;
+};
+
+// False with `reason` for a GIF that must not reach stb_image: one cut
+// short, over the frame limit or the pixel budget, or one stb would read
+// out of bounds.
+bool gifFits(const std::vector<unsigned char>& file, const GIF_LIMITS& limits, gif_scan::GIF_LAYOUT& layout,
+             std::string& reason) {
+    if (file.size() > static_cast<std::size_t>(INT32_MAX)) {
+        reason = "is larger than 2 GiB";
+        return false;
+    }
+    if (!gif_scan::scan(file.data(), file.size(), layout, reason)) return false;
+    if (layout.restoresPreviousAfterFirstFrame) {
+        reason = "disposes a frame after the first to the previous one, which stb_image cannot decode safely";
+        return false;
+    }
+    if (layout.frames > limits.maxFrames) {
+        reason = "has " + std::to_string(layout.frames) + " frames, more than the limit of " +
+                 std::to_string(limits.maxFrames);
+        return false;
+    }
+    if (!image_check::fitsBudget(layout.width, layout.height, limits.budgetBytes, limits.maxSide, reason))
+        return false;
+    // stb keeps every frame as a whole canvas at once.
+    const std::uint64_t canvasBytes = static_cast<std::uint64_t>(layout.width) * layout.height * kRgba;
+    if (layout.frames * canvasBytes > limits.budgetBytes) {
+        reason = "has " + std::to_string(layout.frames) + " frames of " + std::to_string(canvasBytes) +
+                 " bytes each, over the pixel budget of " + std::to_string(limits.budgetBytes);
+        return false;
+    }
+    return true;
 }
 
 struct DELAYS_FREE {
@@ -147,43 +120,59 @@ void TEXTURE_MANAGER::loadGifFromCache(const std::string& baseName, INFO_GIF& in
 bool TEXTURE_MANAGER::decodeGif(const char* fileName, const std::string& baseName, INFO_GIF& info) {
     const std::string path = fileName[0] == '#' ? baseName : util::getFullPath(baseName.c_str(), nullptr);
     std::vector<unsigned char> file;
-    if (!texture_io::readWholeFile(path.c_str(), file) || file.size() > static_cast<std::size_t>(INT32_MAX))
+    if (!texture_io::readWholeFile(path.c_str(), file)) {
+        texture_io::logRefusal(path.c_str(), "cannot be read");
         return false;
-    const int length = static_cast<int>(file.size());
+    }
+    const GIF_LIMITS limits{pixelBudgetBytes, maxGifFrames,
+                            maxTextureSize > 0 ? static_cast<unsigned>(maxTextureSize) : 0};
+    gif_scan::GIF_LAYOUT layout;
+    std::string reason;
+    if (!gifFits(file, limits, layout, reason)) {
+        texture_io::logRefusal(path.c_str(), reason);
+        return false;
+    }
     int w = 0;
     int h = 0;
-    int components = 0;
-    // The canvas size is checked before stb allocates a canvas per frame.
-    if (!stbi_info_from_memory(file.data(), length, &w, &h, &components) || w <= 0 || h <= 0 ||
-        !texture_io::pixelBytes(static_cast<unsigned>(w), static_cast<unsigned>(h), kRgba,
-                                static_cast<unsigned>(maxTextureSize > 0 ? maxTextureSize : 0), nullptr))
-        return false;
-    const std::uint64_t canvasBytes = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * kRgba;
-    if (isGif(file) && countGifImages(file.data(), file.size()) * canvasBytes > kMaxDecodedGifBytes) return false;
-    int* rawDelays = nullptr;
     int frames = 0;
-    std::unique_ptr<unsigned char, STB_FREE> pixels(
-        stbi_load_gif_from_memory(file.data(), length, &rawDelays, &w, &h, &frames, &components, kRgba));
+    int components = 0;
+    int* rawDelays = nullptr;
+    std::unique_ptr<unsigned char, STB_FREE> pixels(stbi_load_gif_from_memory(
+        file.data(), static_cast<int>(file.size()), &rawDelays, &w, &h, &frames, &components, kRgba));
     std::unique_ptr<int, DELAYS_FREE> delays(rawDelays);
-    if (!pixels || w <= 0 || h <= 0 || frames <= 0) return false;
+    // stb ends at the first frame it cannot decode and returns the frames
+    // before it as if the file ended there.
+    if (!pixels || static_cast<unsigned>(w) != layout.width || static_cast<unsigned>(h) != layout.height ||
+        frames <= 0 || static_cast<std::uint64_t>(frames) != layout.frames) {
+        texture_io::logRefusal(path.c_str(), "has " + std::to_string(layout.frames) +
+                                                 " frames, of which stb_image decoded " + std::to_string(frames));
+        return false;
+    }
 
     const std::size_t frameBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * kRgba;
+    std::vector<std::unique_ptr<TEXTURE>> textures;
     for (int i = 0; i < frames; ++i) {
         auto texture = std::make_unique<TEXTURE>();
-        if (!texture->loadFromData(pixels.get() + frameBytes * static_cast<std::size_t>(i), static_cast<unsigned>(w),
-                                   static_cast<unsigned>(h), kDepth8, kRgba, true))
-            break;
-        info.width = static_cast<unsigned>(w);
-        info.height = static_cast<unsigned>(h);
+        if (!texture->loadFromData(pixels.get() + frameBytes * static_cast<std::size_t>(i), layout.width,
+                                   layout.height, kDepth8, kRgba, true)) {
+            texture_io::logRefusal(path.c_str(), "could not upload frame " + std::to_string(i + 1));
+            return false;
+        }
+        textures.push_back(std::move(texture));
+    }
+    info.width = layout.width;
+    info.height = layout.height;
+    for (int i = 0; i < frames; ++i) {
         // stb reports milliseconds; the GIF itself stores hundredths. A frame
         // without a delay (a single image has none) shows for one unit.
         const int milliseconds = delays ? delays.get()[i] : 0;
         auto delay = static_cast<std::uint16_t>(milliseconds / kMillisecondsPerDelayUnit);
         if (delay == 0) delay = kDefaultDelay;
         const std::string key = frameKey(static_cast<std::size_t>(i), baseName);
-        texture->fileName = withDelay(key, delay);
-        texture->useAlpha = true;
-        store(key, std::move(texture));
+        TEXTURE& texture = *textures[static_cast<std::size_t>(i)];
+        texture.fileName = withDelay(key, delay);
+        texture.useAlpha = true;
+        store(key, std::move(textures[static_cast<std::size_t>(i)]));
         info.lsFrameName.push_back(key);
         info.lsDelay.push_back(delay * kSecondsPerDelayUnit);
     }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core_zeq/file-util.h"
+#include "core_zeq/log-util.h"
 
 namespace zeq {
 namespace texture_io {
@@ -41,6 +42,11 @@ bool pixelBytes(unsigned width, unsigned height, unsigned channels, unsigned max
     if (pixels > limit / channels) return false;
     if (bytes) *bytes = pixels * channels;
     return true;
+}
+
+void logRefusal(const char* path, const std::string& reason) {
+    log_util::log_tag(log_util::TYPE_LOG_ERROR, "ERROR", "texture [%s] refused: it %s", path ? path : "",
+                      reason.c_str());
 }
 
 bool savePng(const char* fileName, const unsigned char* pixels, unsigned channels, unsigned width, unsigned height,

@@ -1,6 +1,7 @@
 // File and size helpers the texture loaders share: whole-file reads through
 // the engine's file layer, pixel sizes checked against the GL limit and
-// against overflow, and PNG encoding into the writable directory.
+// against overflow, the line logged for a refused file, and PNG encoding
+// into the writable directory.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,9 @@ bool readWholeFile(const char* path, std::vector<unsigned char>& out);
 // width x height x channels as a byte count; false for a zero side, a side
 // above `maxSide` or a product that size_t cannot hold.
 bool pixelBytes(unsigned width, unsigned height, unsigned channels, unsigned maxSide, std::size_t* bytes);
+// One error line: "texture [<path>] refused: it <reason>".
+void logRefusal(const char* path, const std::string& reason);
+
 // 8-bit RGB (channels 3) or RGBA (other values) encoded with lodepng and
 // written under `fileName` in the writable directory. On failure `error`
 // holds "PNG encoding error  [<lodepng's text>]" or a write failure message.

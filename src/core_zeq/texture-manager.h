@@ -4,6 +4,7 @@
 // GL thread only; a GL context must be current when the manager is created.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,14 @@ public:
     std::unordered_map<std::string, std::unique_ptr<TEXTURE>> lsTexture;
     char path[kPathCapacity] = {0};
     int maxTextureSize = 0;
+    // Budgets a host may lower or raise after getInstance(). No image is
+    // decoded unless width x height x 4 bytes fit pixelBudgetBytes, nor a GIF
+    // unless its frames x canvas x 4 bytes do and it has at most
+    // maxGifFrames frames; a file over either is refused with a logged error.
+    static constexpr std::uint64_t kDefaultPixelBudgetBytes = std::uint64_t{256} << 20;
+    static constexpr unsigned kDefaultMaxGifFrames = 1024;
+    std::uint64_t pixelBudgetBytes = kDefaultPixelBudgetBytes;
+    unsigned maxGifFrames = kDefaultMaxGifFrames;
 
     static TEXTURE_MANAGER* instanceTextureManager;
     static TEXTURE_MANAGER* getInstance();

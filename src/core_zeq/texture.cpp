@@ -10,9 +10,14 @@
 #include <cstring>
 #include <memory>
 
+#include "core_zeq/asset-header.h"
+#include "core_zeq/file-util.h"
+#include "core_zeq/image-check.h"
 #include "core_zeq/log-util.h"
 #include "core_zeq/platform/common-jni.h"
+#include "core_zeq/pnm-read.h"
 #include "core_zeq/texture-io.h"
+#include "core_zeq/texture-manager.h"
 #include "core_zeq/uber-image.h"
 
 namespace zeq {
@@ -64,6 +69,107 @@ bool parseHexDigits(const char* text, std::size_t count, unsigned long* value) {
     return true;
 }
 
+// What a decoder made of a file. Only a file it could not read or decode
+// is handed to the Java host, which may know formats stb does not; a file
+// refused as unsafe or too large is not, since the host would allocate for
+// it just the same.
+enum class DECODE { LOADED, REFUSED, NOT_DECODED };
+
+DECODE loaded(bool uploaded) { return uploaded ? DECODE::LOADED : DECODE::NOT_DECODED; }
+
+DECODE refuse(const char* path, const std::string& reason) {
+    texture_io::logRefusal(path, reason);
+    return DECODE::REFUSED;
+}
+
+DECODE undecoded(const char* path, const char* decoder, const char* why) {
+    log_util::log_tag(log_util::TYPE_LOG_ERROR, "ERROR", "texture [%s] not decoded by %s: %s", path, decoder,
+                      why ? why : "no reason given");
+    return DECODE::NOT_DECODED;
+}
+
+// The host sets the budget on the manager; a texture loaded before there is
+// one keeps the default.
+std::uint64_t pixelBudget() {
+    const TEXTURE_MANAGER* manager = TEXTURE_MANAGER::instanceTextureManager;
+    return manager ? manager->pixelBudgetBytes : TEXTURE_MANAGER::kDefaultPixelBudgetBytes;
+}
+
+bool fitsBudget(unsigned width, unsigned height, std::string& reason) {
+    return image_check::fitsBudget(width, height, pixelBudget(), maxSide(), reason);
+}
+
+// The header's size is checked before lodepng allocates for it.
+DECODE decodePng(TEXTURE& texture, const char* path, bool hasAlpha) {
+    std::vector<unsigned char> file;
+    if (!texture_io::readWholeFile(path, file)) return DECODE::NOT_DECODED;
+    unsigned w = 0;
+    unsigned h = 0;
+    LodePNGState state;
+    lodepng_state_init(&state);
+    const unsigned inspected = lodepng_inspect(&w, &h, &state, file.data(), file.size());
+    lodepng_state_cleanup(&state);
+    if (inspected != 0) return undecoded(path, "lodepng", lodepng_error_text(inspected));
+    std::string reason;
+    if (!fitsBudget(w, h, reason)) return refuse(path, reason);
+    const unsigned short channels = hasAlpha ? kRgba : kRgb;
+    unsigned char* raw = nullptr;
+    const unsigned code = lodepng_decode_memory(&raw, &w, &h, file.data(), file.size(), hasAlpha ? LCT_RGBA : LCT_RGB,
+                                                kDepth8);
+    std::unique_ptr<unsigned char, C_FREE> pixels(raw);
+    if (code != 0 || !pixels) return undecoded(path, "lodepng", lodepng_error_text(code));
+    return loaded(texture.loadFromData(pixels.get(), w, h, kDepth8, channels, hasAlpha));
+}
+
+// Every format stb_image decodes, checked first: the size the header gives
+// (or stbi_info, for the formats the check does not size) against the
+// budget, and the bytes against what stb would misread.
+DECODE decodeStb(TEXTURE& texture, const char* path, bool hasAlpha) {
+    std::vector<unsigned char> file;
+    if (!texture_io::readWholeFile(path, file)) return DECODE::NOT_DECODED;
+    if (file.size() > static_cast<std::size_t>(INT32_MAX)) return refuse(path, "is larger than 2 GiB");
+    image_check::IMAGE_FACTS facts;
+    std::string reason;
+    if (!image_check::check(file.data(), file.size(), facts, reason)) {
+        // A format nobody here knows may still be one the host decodes.
+        if (facts.format == image_check::IMAGE_FORMAT::UNKNOWN) return DECODE::NOT_DECODED;
+        return refuse(path, reason);
+    }
+    const int length = static_cast<int>(file.size());
+    int w = static_cast<int>(facts.width);
+    int h = static_cast<int>(facts.height);
+    int components = 0;
+    if (facts.width == 0 && !stbi_info_from_memory(file.data(), length, &w, &h, &components))
+        return undecoded(path, "stb_image", stbi_failure_reason());
+    if (w <= 0 || h <= 0) return undecoded(path, "stb_image", "no size in the header");
+    if (!fitsBudget(static_cast<unsigned>(w), static_cast<unsigned>(h), reason)) return refuse(path, reason);
+    const unsigned short channels = hasAlpha ? kRgba : kRgb;
+    if (facts.widePnm) {
+        pnm_read::PNM_HEADER header;
+        if (!pnm_read::readHeader(file.data(), file.size(), header, reason)) return refuse(path, reason);
+        const std::vector<unsigned char> pixels = pnm_read::decodeWide(file.data(), header, channels);
+        return loaded(texture.loadFromData(pixels.data(), header.width, header.height, kDepth8, channels, hasAlpha));
+    }
+    std::unique_ptr<unsigned char, STB_FREE> pixels(
+        stbi_load_from_memory(file.data(), length, &w, &h, &components, channels));
+    if (!pixels || w <= 0 || h <= 0 || components == 0) return undecoded(path, "stb_image", stbi_failure_reason());
+    return loaded(
+        texture.loadFromData(pixels.get(), static_cast<unsigned>(w), static_cast<unsigned>(h), kDepth8, channels, hasAlpha));
+}
+
+// The size in the uber image's header, read before its pixels are inflated.
+bool uberFitsBudget(const char* path, std::string& reason) {
+    FILE* file = util::openFile(path, "rb");
+    if (file == nullptr) return true;  // the reader reports a missing file itself
+    unsigned char start[sizeof(util::HEADER) + sizeof(HEADER_IMG)];
+    const bool whole = std::fread(start, sizeof(start), 1, file) == 1;
+    std::fclose(file);
+    if (!whole) return true;  // and a file too short for its headers
+    HEADER_IMG header;
+    std::memcpy(&header, start + sizeof(util::HEADER), sizeof(header));
+    return fitsBudget(header.width, header.height, reason);
+}
+
 }  // namespace
 
 int queryMaxTextureSize() {
@@ -102,54 +208,20 @@ bool TEXTURE::load(const char* path, bool hasAlpha) {
     if (path[0] == '#') return loadSolidColor(path, hasAlpha);
     const std::string extension = lowerExtension(path);
     if (extension == "uberimg") return loadUber(path, hasAlpha);
-    if (extension == "png") return loadPng(path, hasAlpha) || loadFromAndroid(path, hasAlpha);
     if (extension == "ttf") return loadTTF(path, nullptr, nullptr, kDefaultLetterHeight, false);
-    return loadStb(path, hasAlpha) || loadFromAndroid(path, hasAlpha);
+    const DECODE decoded = extension == "png" ? decodePng(*this, path, hasAlpha) : decodeStb(*this, path, hasAlpha);
+    return decoded == DECODE::LOADED || (decoded == DECODE::NOT_DECODED && loadFromAndroid(path, hasAlpha));
 }
 
 bool TEXTURE::loadUber(const char* path, bool hasAlpha) {
+    std::string reason;
+    if (!uberFitsBudget(path, reason)) {
+        texture_io::logRefusal(path, reason);
+        return false;
+    }
     UBER_IMG uber;
     if (!uber.load(path)) return false;
     return loadFromData(uber.getImage(), uber.getWidth(), uber.getHeight(), kDepth8, uber.getChannel(), hasAlpha);
-}
-
-bool TEXTURE::loadPng(const char* path, bool hasAlpha) {
-    std::vector<unsigned char> file;
-    if (!texture_io::readWholeFile(path, file)) return false;
-    // The header's size is checked before lodepng allocates for it.
-    unsigned w = 0;
-    unsigned h = 0;
-    LodePNGState state;
-    lodepng_state_init(&state);
-    const unsigned inspected = lodepng_inspect(&w, &h, &state, file.data(), file.size());
-    lodepng_state_cleanup(&state);
-    const unsigned short channels = hasAlpha ? kRgba : kRgb;
-    if (inspected != 0 || !texture_io::pixelBytes(w, h, channels, maxSide(), nullptr)) return false;
-    unsigned char* raw = nullptr;
-    const unsigned code = lodepng_decode_memory(&raw, &w, &h, file.data(), file.size(), hasAlpha ? LCT_RGBA : LCT_RGB,
-                                                kDepth8);
-    std::unique_ptr<unsigned char, C_FREE> pixels(raw);
-    if (code != 0 || !pixels) return false;
-    return loadFromData(pixels.get(), w, h, kDepth8, channels, hasAlpha);
-}
-
-bool TEXTURE::loadStb(const char* path, bool hasAlpha) {
-    std::vector<unsigned char> file;
-    if (!texture_io::readWholeFile(path, file) || file.size() > static_cast<std::size_t>(INT32_MAX)) return false;
-    const int length = static_cast<int>(file.size());
-    int w = 0;
-    int h = 0;
-    int components = 0;
-    // Dimensions first: a tiny file may announce a giant image.
-    if (!stbi_info_from_memory(file.data(), length, &w, &h, &components)) return false;
-    const unsigned short channels = hasAlpha ? kRgba : kRgb;
-    if (w <= 0 || h <= 0 ||
-        !texture_io::pixelBytes(static_cast<unsigned>(w), static_cast<unsigned>(h), channels, maxSide(), nullptr))
-        return false;
-    std::unique_ptr<unsigned char, STB_FREE> pixels(
-        stbi_load_from_memory(file.data(), length, &w, &h, &components, channels));
-    if (!pixels || w <= 0 || h <= 0 || components == 0) return false;
-    return loadFromData(pixels.get(), static_cast<unsigned>(w), static_cast<unsigned>(h), kDepth8, channels, hasAlpha);
 }
 
 bool TEXTURE::loadFromData(const unsigned char* pixels, unsigned w, unsigned h, unsigned short depth,

@@ -64,8 +64,6 @@ public:
     const char* getFileNameTexture() const { return fileName.c_str(); }
 
 private:
-    bool loadPng(const char* path, bool hasAlpha);
-    bool loadStb(const char* path, bool hasAlpha);
     bool loadUber(const char* path, bool hasAlpha);
     bool upload(const unsigned char* pixels, unsigned width, unsigned height, unsigned short channels,
                 bool hasAlpha);
