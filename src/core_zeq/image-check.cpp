@@ -26,6 +26,7 @@ constexpr unsigned char kStartOfImage = 0xD8;
 constexpr unsigned char kEndOfImage = 0xD9;
 constexpr unsigned char kStartOfScan = 0xDA;
 constexpr unsigned char kHuffmanTables = 0xC4;
+constexpr unsigned char kProgressiveFrame = 0xC2;
 constexpr unsigned char kFirstRestart = 0xD0;
 constexpr unsigned char kLastRestart = 0xD7;
 constexpr unsigned char kTemporary = 0x01;
@@ -111,15 +112,49 @@ bool looksLikeTga(const unsigned char* data, std::size_t size) {
     return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// Huffman tables a JPEG has defined so far, by class (DC, AC) and id.
+struct HUFFMAN_TABLES {
+    bool defined[kMaxHuffmanClass + 1][kMaxHuffmanId + 1] = {};
+};
+
+// The tables a scan's components decode with must have been defined: stb
+// keeps its tables in memory it never clears, and one never built has no
+// end to its code lengths. A progressive scan of DC coefficients (spectral
+// start 0) uses only DC tables, any other progressive scan only AC ones.
+bool checkScanTables(const unsigned char* body, std::size_t length, bool progressive, const HUFFMAN_TABLES& tables,
+                     std::string& reason) {
+    if (length < 1) return true;
+    const std::size_t components = body[0];
+    if (length < 1 + 2 * components + 1) return true;  // stb refuses the scan header itself
+    const unsigned spectralStart = body[1 + 2 * components];
+    const bool usesDc = !progressive || spectralStart == 0;
+    const bool usesAc = !progressive || spectralStart != 0;
+    for (std::size_t i = 0; i < components; ++i) {
+        const unsigned dc = body[2 + 2 * i] >> 4;
+        const unsigned ac = body[2 + 2 * i] & 0x0F;
+        if (dc > kMaxHuffmanId || ac > kMaxHuffmanId) return true;  // refused by stb as well
+        if ((usesDc && !tables.defined[0][dc]) || (usesAc && !tables.defined[1][ac]))
+            return fail(reason, "has a scan that decodes with a Huffman table no segment before it defines");
+    }
+    return true;
+}
+
 // Every Huffman table a JPEG defines, in front of its frame or between the
 // scans of a progressive one: stb builds a table of at most 256 codes and
 // writes past it when the sixteen counts add up to more.
 bool checkJpeg(const unsigned char* data, std::size_t size, std::string& reason) {
+    HUFFMAN_TABLES tables;
+    bool progressive = false;
     std::size_t at = 0;
     while (at < size && data[at] == kMarkerPrefix) ++at;
     ++at;  // the start of image
     while (at < size) {
-        if (data[at] != kMarkerPrefix) return true;  // not a marker: stb stops here as well
+        // stb skips bytes that start no marker between the segments in
+        // front of the frame, looking for the next 0xFF.
+        if (data[at] != kMarkerPrefix) {
+            ++at;
+            continue;
+        }
         while (at < size && data[at] == kMarkerPrefix) ++at;
         if (at >= size) return true;
         const unsigned char marker = data[at++];
@@ -145,8 +180,13 @@ bool checkJpeg(const unsigned char* data, std::size_t size, std::string& reason)
                     return fail(reason, "has a Huffman table of " + std::to_string(codes) + " codes (at most 256)");
                 table += 1 + kHuffmanLengths + codes;
                 if (table > end) return fail(reason, "has Huffman table values beyond their segment");
+                tables.defined[classAndId >> 4][classAndId & 0x0F] = true;
             }
         }
+        if (marker == kProgressiveFrame) progressive = true;
+        if (marker == kStartOfScan && end <= size &&
+            !checkScanTables(data + at + 2, length - 2, progressive, tables, reason))
+            return false;
         at = end;
         if (marker != kStartOfScan) continue;
         // Entropy-coded data up to the next marker: 0xFF 0x00 is a stuffed

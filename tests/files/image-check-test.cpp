@@ -123,7 +123,7 @@ std::string huffmanTable(unsigned char classAndId, const std::vector<unsigned ch
     return table + std::string(values, '\x01');
 }
 
-TEST_F(ImageCheckTest, JpegHuffmanTablesOfMoreThan256CodesOrABadClassAreRefused) {
+TEST_F(ImageCheckTest, JpegHuffmanTablesOfMoreThan256CodesABadClassOrNoneForAScanAreRefused) {
     const std::string fine = huffmanTable(0x00, {0, 1, 5, 1, 1, 1, 1, 1, 1}, 12);
     const std::string tooMany = huffmanTable(0x10, {0, 0, 0, 0, 0, 0, 0, 0, 255, 2}, 257);
     struct JPEG_CASE {
@@ -133,12 +133,26 @@ TEST_F(ImageCheckTest, JpegHuffmanTablesOfMoreThan256CodesOrABadClassAreRefused)
     };
     // A scan's entropy data with a stuffed 0xFF and a restart marker, after
     // which a progressive JPEG defines its next tables.
-    const std::string scan = segment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6)) + std::string("\x12\xFF\x00\x34\xFF\xD0\x56", 7);
+    const std::string entropy("\x12\xFF\x00\x34\xFF\xD0\x56", 7);
+    const std::string scan = segment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6)) + entropy;
+    const std::string acScan = segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6)) + entropy;
+    const std::string progressiveFrame = segment(0xC2, std::string("\x08\x00\x01\x00\x01\x01\x01\x11\x00", 9));
+    const std::string dcAndAc = fine + huffmanTable(0x10, {0, 2, 1}, 3);
     const JPEG_CASE cases[] = {
         {"two valid tables in one segment", jpegOf(segment(0xC4, fine + fine)), nullptr},
         {"257 codes", jpegOf(segment(0xC4, fine + tooMany)), "has a Huffman table of 257 codes (at most 256)"},
-        {"257 codes after a scan", jpegOf(segment(0xC4, fine) + scan + segment(0xC4, tooMany)),
+        {"257 codes after a scan", jpegOf(segment(0xC4, dcAndAc) + scan + segment(0xC4, tooMany)),
          "has a Huffman table of 257 codes"},
+        {"257 codes behind bytes that start no marker, which stb skips",
+         jpegOf(segment(0xC4, fine) + std::string(5, '\x33') + segment(0xC4, tooMany)), "of 257 codes"},
+        {"a scan with its tables defined", jpegOf(segment(0xC4, dcAndAc) + scan), nullptr},
+        {"a scan with no table defined", jpegOf(scan),
+         "has a scan that decodes with a Huffman table no segment before it defines"},
+        {"a scan without its AC table", jpegOf(segment(0xC4, fine) + scan), "no segment before it defines"},
+        {"a progressive DC scan with its DC table alone", jpegOf(progressiveFrame + segment(0xC4, fine) + scan),
+         nullptr},
+        {"a progressive AC scan without its AC table", jpegOf(progressiveFrame + segment(0xC4, fine) + acScan),
+         "no segment before it defines"},
         {"class 2", jpegOf(segment(0xC4, huffmanTable(0x20, {1}, 1))), "has a Huffman table of class 2 and id 0"},
         {"id 4", jpegOf(segment(0xC4, huffmanTable(0x04, {1}, 1))), "of class 0 and id 4"},
         {"values beyond the segment", jpegOf(segment(0xC4, fine).substr(0, 4 + 17 + 5).replace(3, 1, 1, '\x18')),
