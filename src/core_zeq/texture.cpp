@@ -100,9 +100,7 @@ bool fitsBudget(unsigned width, unsigned height, std::string& reason) {
 }
 
 // The header's size is checked before lodepng allocates for it.
-DECODE decodePng(TEXTURE& texture, const char* path, bool hasAlpha) {
-    std::vector<unsigned char> file;
-    if (!texture_io::readWholeFile(path, file)) return DECODE::NOT_DECODED;
+DECODE decodePngBytes(TEXTURE& texture, const char* path, const std::vector<unsigned char>& file, bool hasAlpha) {
     unsigned w = 0;
     unsigned h = 0;
     LodePNGState state;
@@ -121,13 +119,22 @@ DECODE decodePng(TEXTURE& texture, const char* path, bool hasAlpha) {
     return loaded(texture.loadFromData(pixels.get(), w, h, kDepth8, channels, hasAlpha));
 }
 
-// Every format stb_image decodes, checked first: the size the header gives
-// (or stbi_info, for the formats the check does not size) against the
+DECODE decodePng(TEXTURE& texture, const char* path, bool hasAlpha) {
+    std::vector<unsigned char> file;
+    if (!texture_io::readWholeFile(path, file)) return DECODE::NOT_DECODED;
+    return decodePngBytes(texture, path, file, hasAlpha);
+}
+
+// Every format stb_image decodes but PNG, checked first: the size the header
+// gives (or stbi_info, for the formats the check does not size) against the
 // budget, and the bytes against what stb would misread.
 DECODE decodeStb(TEXTURE& texture, const char* path, bool hasAlpha) {
     std::vector<unsigned char> file;
     if (!texture_io::readWholeFile(path, file)) return DECODE::NOT_DECODED;
     if (file.size() > static_cast<std::size_t>(INT32_MAX)) return refuse(path, "is larger than 2 GiB");
+    // A PNG under another name goes to the engine's one PNG decoder too.
+    if (image_check::formatOf(file.data(), file.size()) == image_check::IMAGE_FORMAT::PNG)
+        return decodePngBytes(texture, path, file, hasAlpha);
     image_check::IMAGE_FACTS facts;
     std::string reason;
     if (!image_check::check(file.data(), file.size(), facts, reason)) {
