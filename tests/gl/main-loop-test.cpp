@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine-doubles.h"
+#include "support/emulator.h"
 #include "support/gl-fixture.h"
 
 namespace {
@@ -232,6 +233,7 @@ TEST_F(MainLoopTest, EngineMadeAfterQuitParsesTheShaderLibraryAgain) {
 class FirstFrameTest : public MainLoopTest {};
 
 TEST_F(FirstFrameTest, DisablesEarlierDrawablesUntilTheirSceneStarts) {
+    CORE_ZEQ_SKIP_SECOND_PROGRAM_UNDER_EMULATOR("the death test re-runs this program");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
