@@ -9,17 +9,12 @@
 // of the held list and the target's camera set-up. Every frame ends with
 // glFinish so the driver's deferred work is in every figure.
 //
-// Each sprite's animation owns a program, so the frame uses 1,000 programs;
-// on Mesa's llvmpipe one such frame took some 30 seconds here, recompiling
-// shader variants, which would measure the compiler rather than the target.
-// The program therefore runs on Mesa's softpipe with interpreted vertex
-// shaders, as the sprite frame benchmark does; set GALLIUM_DRIVER to
-// measure on another driver.
+// It runs on the driver the caller chose: Mesa's llvmpipe unless
+// GALLIUM_DRIVER names another.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,13 +32,6 @@
 #include "support/temp-dir.h"
 
 namespace {
-
-// Before the GL fixture makes its context, which happens on first use.
-const bool kDriverChosen = [] {
-    setenv("GALLIUM_DRIVER", "softpipe", 0);
-    setenv("DRAW_USE_LLVM", "0", 0);
-    return true;
-}();
 
 constexpr int kSprites = 1000;
 constexpr float kHalfSide = 0.5f;  // one pixel at the 2D scale of 1

@@ -15,20 +15,14 @@
 // frame dominates; every loop ends with glFinish so that the driver's
 // deferred work is in each figure.
 //
-// 1,000 programs are more than Mesa keeps of its LLVM-compiled vertex
-// shaders: on llvmpipe as it comes, every draw of a program of its own
-// compiles again, and one frame of the engine or of the first bare loop
-// takes over 20 seconds while the one-program loop takes about 2 ms. Like
-// the sprite benchmark, the program therefore interprets vertex shaders, on
-// Mesa's softpipe unless GALLIUM_DRIVER says otherwise (llvmpipe with
-// interpreted vertex shaders draws the same frames too). Depends on the
-// tests' GL fixture and the benchmarks' bare-loop helper.
+// It runs on the driver the caller chose: Mesa's llvmpipe unless
+// GALLIUM_DRIVER names another. Depends on the tests' GL fixture and the
+// benchmarks' bare-loop helper.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,13 +52,6 @@ constexpr float kDepthStep = 0.001f;
 constexpr int kPositionComponents = 3;
 constexpr int kTextCoordComponents = 2;
 constexpr int kNormalComponents = 3;
-
-// Before the GL fixture makes its context, which happens on first use.
-const bool kDriverChosen = [] {
-    setenv("GALLIUM_DRIVER", "softpipe", 0);
-    setenv("DRAW_USE_LLVM", "0", 0);
-    return true;
-}();
 
 using test_support::IDLE_GAME;
 using test_support::IDLE_SCENE;

@@ -7,19 +7,13 @@
 // driver's deferred work is in both figures. The report to make is the
 // ratio of the two times at the same count.
 //
-// Every animation owns its GL program, so 10,000 sprites are 10,000
-// programs. Mesa's llvmpipe compiles each program's shaders with LLVM and
-// keeps a bounded number of compiled variants: 1,000 sprites draw a frame
-// in about 20 ms there, but at 10,000 every draw compiles again and one
-// frame took six minutes. The program therefore runs on Mesa's softpipe
-// with interpreted vertex shaders, which compiles nothing per draw; set
-// GALLIUM_DRIVER to measure on another driver.
+// It runs on the driver the caller chose: Mesa's llvmpipe unless
+// GALLIUM_DRIVER names another.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,13 +32,6 @@
 #include "support/idle-engine.h"
 
 namespace {
-
-// Before the GL fixture makes its context, which happens on first use.
-const bool kDriverChosen = [] {
-    setenv("GALLIUM_DRIVER", "softpipe", 0);
-    setenv("DRAW_USE_LLVM", "0", 0);
-    return true;
-}();
 
 constexpr float kHalfSide = 0.5f;  // one pixel at the 2D scale of 1
 constexpr int kQuadVertices = 6;

@@ -9,17 +9,13 @@
 // figure ends with glFinish. The report to make is the ratio of the engine
 // frame to the bare one.
 //
-// Every text's animation owns a GL program, so 1,000 texts are 1,000
-// programs: the program runs on Mesa's softpipe with interpreted vertex
-// shaders, as the sprite benchmark does and for its reason (llvmpipe
-// recompiles when many programs take turns); set GALLIUM_DRIVER to measure
-// on another driver.
+// It runs on the driver the caller chose: Mesa's llvmpipe unless
+// GALLIUM_DRIVER names another.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,13 +34,6 @@
 #include "support/idle-engine.h"
 
 namespace {
-
-// Before the GL fixture makes its context, which happens on first use.
-const bool kDriverChosen = [] {
-    setenv("GALLIUM_DRIVER", "softpipe", 0);
-    setenv("DRAW_USE_LLVM", "0", 0);
-    return true;
-}();
 
 constexpr int kTexts = 1000;
 constexpr int kLetters = 20;

@@ -1,0 +1,163 @@
+// The same N sprites of one texture with alpha blending drawn by the
+// engine's main loop, by SDL2's GLES2 renderer, and as one draw call from
+// one vertex buffer (the floor), in one process, one after the other for
+// each count and size, on the same Mesa driver and surface size, every
+// frame ended with glFinish. Each drawer's picture is held against the
+// pixels the layout covers; one that covers something else measures
+// nothing and is skipped with an error. The figures to report are the
+// engine's ms per frame beside SDL2's and the floor's at the same count.
+//
+// The driver is Mesa's llvmpipe unless GALLIUM_DRIVER names another. The
+// tests' GL fixture runs llvmpipe on the calling thread (LP_NUM_THREADS=0)
+// unless LP_NUM_THREADS is set; set it to the number of cores to measure
+// llvmpipe's default. Both contexts read it when they are made.
+#include <benchmark/benchmark.h>
+
+#include <iterator>
+#include <string>
+
+#include "engine-sprites.h"
+#include "one-draw-floor.h"
+#include "sdl-peer.h"
+#include "sprite-layout.h"
+#include "support/engine-frames.h"
+
+namespace {
+
+using peer_sprites::ENGINE_SPRITES;
+using peer_sprites::ONE_DRAW_FLOOR;
+using peer_sprites::SCENE_SIZE;
+using peer_sprites::SDL_PEER;
+using peer_sprites::SPRITE_LAYOUT;
+
+const SCENE_SIZE kScenes[] = {{256, 256, 1}, {1280, 720, 32}};
+constexpr int kCounts[] = {1000, 10000, 50000};
+constexpr int kSetupCount = 10000;
+
+// What a field is built for: the number of sprites and the scene's index.
+struct KEY {
+    int count = 0;
+    int scene = 0;
+    bool operator!=(const KEY& o) const { return count != o.count || scene != o.scene; }
+};
+
+KEY keyOf(const benchmark::State& state) {
+    return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
+
+SPRITE_LAYOUT layoutOf(KEY key) { return SPRITE_LAYOUT(kScenes[key.scene], key.count); }
+
+// Each drawer with the layout it draws, kept between the benchmark's calls.
+struct ENGINE_FIELD {
+    SPRITE_LAYOUT layout;
+    ENGINE_SPRITES engine;
+    explicit ENGINE_FIELD(KEY key) : layout(layoutOf(key)), engine(layout) {}
+};
+struct SDL_FIELD {
+    SPRITE_LAYOUT layout;
+    SDL_PEER peer;
+    explicit SDL_FIELD(KEY key) : layout(layoutOf(key)), peer(layout.size) {}
+};
+struct FLOOR_FIELD {
+    SPRITE_LAYOUT layout;
+    ONE_DRAW_FLOOR floor;
+    explicit FLOOR_FIELD(KEY key) : layout(layoutOf(key)), floor(layout) {}
+};
+
+// Times `drawFrame` once per iteration and then holds the last picture
+// against the layout.
+template <typename DRAW, typename LIT>
+void runFrames(benchmark::State& state, const SPRITE_LAYOUT& layout, DRAW drawFrame, LIT litPixels) {
+    for (auto _ : state) drawFrame();
+    const long lit = litPixels();
+    if (!peer_sprites::sameCoverage(lit, layout)) {
+        const std::string fault = "lit " + std::to_string(lit) + " pixels where the sprites cover " +
+                                  std::to_string(layout.coveredPixels);
+        state.SkipWithError(fault.c_str());
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(layout.places.size()));
+}
+
+ENGINE_FIELD* engineField(benchmark::State& state) {
+    if (!bench_support::haveGlContext(state)) return nullptr;
+    ENGINE_FIELD& field = bench_support::keptField<ENGINE_FIELD>(keyOf(state));
+    if (field.engine.why().empty()) return &field;
+    state.SkipWithError(field.engine.why().c_str());
+    return nullptr;
+}
+
+void BM_Engine(benchmark::State& state) {
+    ENGINE_FIELD* field = engineField(state);
+    if (field == nullptr) return;
+    ENGINE_SPRITES& engine = field->engine;
+    runFrames(
+        state, field->layout, [&] { engine.drawFrame(); }, [&] { return engine.litPixels(); });
+}
+
+void BM_Sdl2(benchmark::State& state) {
+    // The tests' context first: it settles llvmpipe's thread count, which
+    // SDL's context then reads as well.
+    if (!bench_support::haveGlContext(state)) return;
+    SDL_FIELD& field = bench_support::keptField<SDL_FIELD>(keyOf(state));
+    if (!field.peer.ready()) {
+        state.SkipWithError(field.peer.why().c_str());
+        return;
+    }
+    runFrames(
+        state, field.layout, [&] { field.peer.drawFrame(field.layout); }, [&] { return field.peer.litPixels(); });
+}
+
+void BM_OneDrawFloor(benchmark::State& state) {
+    if (!bench_support::haveGlContext(state)) return;
+    FLOOR_FIELD& field = bench_support::keptField<FLOOR_FIELD>(keyOf(state));
+    if (!field.floor.ready()) {
+        state.SkipWithError("the floor's program did not link");
+        return;
+    }
+    runFrames(
+        state, field.layout, [&] { field.floor.drawFrame(); }, [&] { return field.floor.litPixels(); });
+}
+
+// Making and loading the sprites of one asset, measured once when the
+// field is built; the iteration's time is that figure, beside the GL
+// programs linked meanwhile.
+void BM_EngineSetup(benchmark::State& state) {
+    ENGINE_FIELD* field = engineField(state);
+    if (field == nullptr) return;
+    const double seconds = field->engine.setupSeconds();
+    for (auto _ : state) state.SetIterationTime(seconds);
+    state.counters["ms_per_sprite"] = seconds * 1000 / static_cast<double>(state.range(0));
+    state.counters["programs_linked"] = static_cast<double>(field->engine.programsLinked());
+}
+
+// For each size and count the drawers one after the other, so that each
+// field is built once and the figures of one count are taken together.
+void registerAll() {
+    for (int scene = 0; scene < static_cast<int>(std::size(kScenes)); ++scene) {
+        for (const int count : kCounts) {
+            const std::string size = std::to_string(kScenes[scene].side) + "px_on_" +
+                                     std::to_string(kScenes[scene].width) + "x" +
+                                     std::to_string(kScenes[scene].height);
+            benchmark::RegisterBenchmark(("Engine/" + size).c_str(), BM_Engine)
+                ->Args({count, scene})
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Sdl2/" + size).c_str(), BM_Sdl2)
+                ->Args({count, scene})
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("OneDrawFloor/" + size).c_str(), BM_OneDrawFloor)
+                ->Args({count, scene})
+                ->Unit(benchmark::kMillisecond);
+            if (scene == 0 && count == kSetupCount)
+                benchmark::RegisterBenchmark("EngineSetup", BM_EngineSetup)
+                    ->Args({count, scene})
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+const bool kRegistered = (registerAll(), true);
+
+}  // namespace
