@@ -69,6 +69,22 @@ void deleteAll(std::vector<unsigned>& names) {
 
 BUFFER_GL::~BUFFER_GL() { release(); }
 
+template <typename ORDER>
+void BUFFER_GL::keepCpuCopy(const VEC3* vertex, const VEC2* uv, const int* counts, ORDER order) {
+    size_t total = 0;
+    for (unsigned i = 0; i < totalSubset; ++i) total += static_cast<size_t>(counts[i]);
+    if (total > kMaxCpuVertices) return;
+    cpuSubsets.resize(totalSubset);
+    for (unsigned i = 0; i < totalSubset; ++i) {
+        CPU_SUBSET& copy = cpuSubsets[i];
+        for (int k = 0; k < counts[i]; ++k) {
+            const size_t v = order(i, k);
+            copy.position.push_back(vertex[v]);
+            copy.uv.push_back(uv ? uv[v] : VEC2(0, 0));
+        }
+    }
+}
+
 bool BUFFER_GL::loadBuffer(const VEC3* vertex, const VEC3* normal, const VEC2* uv, unsigned totalVertex,
                            unsigned subsets, const int* starts, const int* counts, const util::INFO_DRAW_MODE* mode) {
     release();
@@ -96,6 +112,8 @@ bool BUFFER_GL::loadBuffer(const VEC3* vertex, const VEC3* normal, const VEC2* u
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     finishLoad(false, mode);
+    keepCpuCopy(vertex, uv, counts,
+                [starts](unsigned subset, int k) { return static_cast<size_t>(starts[subset] + k); });
     return true;
 }
 
@@ -118,6 +136,8 @@ bool BUFFER_GL::loadBuffer(const VEC3* vertex, const VEC3* normal, const VEC2* u
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (!loadIndexBuffers(index, subsets, starts, counts)) return false;
     finishLoad(true, mode);
+    keepCpuCopy(vertex, uv, counts,
+                [index, starts](unsigned subset, int k) { return static_cast<size_t>(index[starts[subset] + k]); });
     return true;
 }
 
@@ -169,6 +189,7 @@ void BUFFER_GL::release() {
     vertexCount.clear();
     idTexture0.clear();
     useAlpha.clear();
+    cpuSubsets.clear();
     idTexture1 = 0;
     totalSubset = 0;
     isIndexBuffer = false;

@@ -5,7 +5,9 @@
 //  - non-indexed: one position, normal and texture-coordinate buffer per
 //    subset.
 // A dynamic frame keeps only the element buffers; its vertices are handed
-// to SHADER::renderDynamic at every draw. The members are public because
+// to SHADER::renderDynamic at every draw. A small frame also keeps its
+// triangles on the CPU, so that draws of it can be merged with others
+// (DRAW_BATCH). The members are public because
 // the mesh loaders and drawables write the textures and read the layout.
 // Depends on GLES2 and on the math and draw-mode records.
 #pragma once
@@ -21,6 +23,16 @@ class BUFFER_GL {
 public:
     // Positions, normals, texture coordinates of the indexed layout.
     static constexpr unsigned kSharedStreams = 3;
+    // Frames drawing at most this many vertices (indices resolved, every
+    // subset together) keep them on the CPU: sprites and other quads, not
+    // models, whose transform on the CPU would cost more than their draw.
+    static constexpr unsigned kMaxCpuVertices = 64;
+
+    // One subset's vertices in the order its draw reads them.
+    struct CPU_SUBSET {
+        std::vector<VEC3> position;
+        std::vector<VEC2> uv;  // zeros where the frame has none, as the GPU reads them
+    };
 
     BUFFER_GL() = default;
     virtual ~BUFFER_GL();
@@ -65,12 +77,18 @@ public:
     std::vector<unsigned char> useAlpha;  // per subset; written with idTexture0, never read by drawing
     unsigned idTexture1 = 0;              // bound to unit 1 for every subset; 0 = none
     util::INFO_DRAW_MODE drawMode;
+    // One per subset for a frame of at most kMaxCpuVertices, else empty.
+    std::vector<CPU_SUBSET> cpuSubsets;
 
 private:
     // Allocates the per-subset index arrays and uploads each subset's indices.
     bool loadIndexBuffers(const unsigned short* index, unsigned subsets, const int* starts, const int* counts);
     // Per-subset texture arrays, layout flag and draw mode: the common end of every load.
     void finishLoad(bool indexed, const util::INFO_DRAW_MODE* mode);
+    // cpuSubsets from the vertices each subset draws, `order(subset, k)`
+    // giving the k-th vertex of a subset of `counts[subset]`; none when too many.
+    template <typename ORDER>
+    void keepCpuCopy(const VEC3* vertex, const VEC2* uv, const int* counts, ORDER order);
 };
 
 }  // namespace zeq

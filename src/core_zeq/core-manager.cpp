@@ -260,6 +260,7 @@ void CORE_MANAGER::render() {
     const float width = d.backBufferWidth;
     const float height = d.backBufferHeight;
     d.setProjectionMode(true, width, height);
+    const DRAW_BATCH::FRAME batching(d.drawBatch);
     d.count3dTotal = static_cast<int>(d.lsRenderizable3d.size());
     d.count2dTotal = static_cast<int>(d.lsRenderizable2dw.size() + d.lsRenderizable2ds.size());
     d.count3dVisible = d.count2dVisible = d.count3dRendered = d.count2dRendered = 0;
@@ -329,6 +330,7 @@ bool CORE_MANAGER::renderToTargets() {
             glClearDepthf(1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             complete = target->render2Texture();
+            d.drawBatch.flush();
         }
         glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
@@ -406,6 +408,7 @@ void CORE_MANAGER::onStop() {
     for (auto* list : {&device->lsRenderizable2ds, &device->lsRenderizable2dw, &device->lsRenderizable3d})
         for (size_t i = 0; i < list->size(); ++i)
             if ((*list)[i]) (*list)[i]->onStop();
+    device->drawBatch.onStop();
     // The textures and the assets' buffers belong to the context that is
     // going away; both managers are made anew, with the new context's
     // limits, on the next load. Assets only point at textures, so the order

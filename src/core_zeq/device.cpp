@@ -75,6 +75,8 @@ float DEVICE::getScaleBackBufferWidth() const { return backBufferWidth / camera.
 float DEVICE::getScaleBackBufferHeight() const { return backBufferHeight / camera.scale2d.y; }
 
 void DEVICE::setProjectionMode(bool is3d, float width, float height) {
+    // A new pass: what the last one deferred is drawn in its own viewport.
+    drawBatch.flush();
     const bool bothPositive = width > 0 && height > 0;
     if (bothPositive) glViewport(0, 0, static_cast<int>(width), static_cast<int>(height));
     if (width > 0) backBufferWidth = width;
@@ -111,6 +113,7 @@ void DEVICE::scaleToScreen(float expectedWidth, float expectedHeight, const char
 }
 
 void DEVICE::setDephtTest(bool enable) {
+    drawBatch.flush();
     if (enable)
         glEnable(GL_DEPTH_TEST);
     else

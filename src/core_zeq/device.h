@@ -13,6 +13,7 @@
 
 #include "core_zeq/audio-manager-interface.h"
 #include "core_zeq/camera.h"
+#include "core_zeq/draw-batch.h"
 #include "core_zeq/dynamic-var.h"
 #include "core_zeq/frustum.h"
 #include "core_zeq/math-library.h"
@@ -67,6 +68,11 @@ public:
     AUDIO_MANAGER_INTERFACE* audioManager = nullptr;
     std::vector<RENDERIZABLE_TO_TARGET*> lsRenderToTarget;
     VEC2 invScale2d{1, 1};
+    // Consecutive compatible draws of a frame are merged into one (DRAW_BATCH);
+    // false draws every object on its own. CORE_ZEQ_BATCH_DRAWS=0 in the
+    // environment turns it off from the start.
+    bool batchDraws = DRAW_BATCH::switchedOnByEnvironment();
+    DRAW_BATCH drawBatch;
 
     // The settle counter a scene waits for before it starts.
     static constexpr int kSceneSettleFrames = 3;

@@ -4,6 +4,7 @@
 
 #include "core_zeq/base-shader.h"
 #include "core_zeq/buffer-gl.h"
+#include "core_zeq/draw-batch.h"
 #include "core_zeq/program-cache.h"
 
 namespace zeq {
@@ -139,6 +140,7 @@ SHARED_PROGRAM* SHADER::getSharedProgram() const {
 
 bool SHADER::render(const BUFFER_GL* buffer) const {
     if (idProgram == 0 || buffer == nullptr || !drawable(*buffer, false)) return false;
+    flushBeforeDirectDraw();
     applyDrawMode(*buffer);
     glUseProgram(idProgram);
     uploadMatrices();
@@ -162,6 +164,7 @@ bool SHADER::render(const BUFFER_GL* buffer) const {
 
 bool SHADER::renderDynamic(const BUFFER_GL* buffer, const VEC3* vertex, const VEC3* normal, const VEC2* uv) const {
     if (idProgram == 0 || buffer == nullptr || vertex == nullptr || !drawable(*buffer, true)) return false;
+    flushBeforeDirectDraw();
     applyDrawMode(*buffer);
     glUseProgram(idProgram);
     uploadMatrices();

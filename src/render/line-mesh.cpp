@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core_zeq/device.h"
+#include "core_zeq/draw-batch.h"
 #include "core_zeq/log-util.h"
 #include "core_zeq/scene.h"
 #include "core_zeq/shader.h"
@@ -66,6 +67,7 @@ bool MY_LINES::setLines(std::vector<VEC3>&& points, bool is2dScreen) {
 
 bool MY_LINES::renderLines(SHADER* shader) {
     if (idBuffer == 0 || shader == nullptr) return false;
+    flushBeforeDirectDraw();
     glUseProgram(shader->idProgram);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindBuffer(GL_ARRAY_BUFFER, idBuffer);

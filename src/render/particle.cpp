@@ -13,6 +13,7 @@
 
 #include "core_zeq/asset-particle.h"
 #include "core_zeq/device.h"
+#include "core_zeq/draw-batch.h"
 #include "core_zeq/log-util.h"
 #include "core_zeq/mesh-manager.h"
 #include "core_zeq/mesh-zeq.h"
@@ -543,6 +544,7 @@ void PARTICLE::drawParticles() {
     if (animation == nullptr || indexBuffer == 0) return;
     SHADER& shader = animation->fx.shader;
     if (!shader.isLoad()) return;
+    flushBeforeDirectDraw();
     glUseProgram(shader.idProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture->idTexture : 0);

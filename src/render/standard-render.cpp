@@ -2,6 +2,7 @@
 
 #include "core_zeq/animation-manager.h"
 #include "core_zeq/device.h"
+#include "core_zeq/draw-batch.h"
 #include "core_zeq/mesh-zeq.h"
 #include "core_zeq/renderizable.h"
 #include "core_zeq/shader.h"
@@ -46,13 +47,32 @@ ANIMATION* prepareStandardDraw(RENDERIZABLE& object, ANIMATION_MANAGER& animatio
     return animation;
 }
 
+namespace {
+
+// The device's batch takes the draw when it can merge it; the frame then
+// holds the second texture as after its own draw.
+bool addToBatch(const ANIMATION& animation, const MESH_ZEQ& mesh, unsigned frame, unsigned idTexture1) {
+    DEVICE* device = COMMON_DEVICE::device;
+    BUFFER_MESH* buffer = mesh.getBuffer(frame);
+    if (device == nullptr || !device->batchDraws || buffer == nullptr || !buffer->bufferGL) return false;
+    if (!device->drawBatch.add(animation.fx.shader, *buffer->bufferGL, idTexture1, animation.blendState,
+                               animation.fx.blendOperation))
+        return false;
+    buffer->bufferGL->idTexture1 = idTexture1;
+    return true;
+}
+
+}  // namespace
+
 bool renderStandard(RENDERIZABLE& object, ANIMATION_MANAGER& animations, MESH_ZEQ* mesh) {
     ANIMATION* animation = prepareStandardDraw(object, animations, mesh);
     if (animation == nullptr) return false;
     const TEXTURE* second = animation->fx.textureStage2;
+    const unsigned idTexture1 = second ? second->idTexture : 0;
     // A negative frame index turns into one past every frame: nothing is drawn.
-    return mesh->render(static_cast<unsigned>(animation->indexFrame), &animation->fx.shader,
-                        second ? second->idTexture : 0);
+    const unsigned frame = static_cast<unsigned>(animation->indexFrame);
+    if (addToBatch(*animation, *mesh, frame, idTexture1)) return true;
+    return mesh->render(frame, &animation->fx.shader, idTexture1);
 }
 
 }  // namespace zeq

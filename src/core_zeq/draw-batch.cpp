@@ -1,0 +1,328 @@
+#include "core_zeq/draw-batch.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core_zeq/base-shader.h"
+#include "core_zeq/buffer-gl.h"
+#include "core_zeq/device.h"
+#include "core_zeq/shader.h"
+
+namespace zeq {
+
+namespace {
+
+constexpr const char* kEnvironmentSwitch = "CORE_ZEQ_BATCH_DRAWS";
+
+constexpr int kClipComponents = 4;  // x y z w, as gl_Position
+constexpr int kUvComponents = 2;
+constexpr int kVertexFloats = kClipComponents + kUvComponents;
+constexpr GLsizei kVertexStride = kVertexFloats * sizeof(float);
+// A run is drawn before it grows past what 16-bit indices address; the
+// buffer stays a megabyte and a half however many objects a frame has.
+constexpr size_t kMaxPendingVertices = 65536;
+// glGetUniformfv writes as many floats as the uniform's GLSL type has,
+// which may be more than the variable's own components.
+constexpr int kMaxUniformFloats = 16;
+
+const MATRIX kIdentity = [] {
+    MATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1;
+    return m;
+}();
+
+// Where the default vertex stage puts a vertex: mvpMatrix * aPosition with
+// w = 1, the matrix read column-major, so row r of the engine's row-major
+// matrix multiplies component r. Summed in the order the GPU sums the
+// columns; the merged draw's identity matrix then passes it through
+// unchanged (a product by 1 or 0 and a sum with 0 are exact).
+void clipPosition(const VEC3& p, const MATRIX& m, float* out) {
+    for (unsigned c = 0; c < kClipComponents; ++c) {
+        float sum = p.x * m(0, c);
+        sum = sum + p.y * m(1, c);
+        sum = sum + p.z * m(2, c);
+        out[c] = sum + m(3, c);
+    }
+}
+
+void uploadUniform(int location, int components, const float* value) {
+    switch (components) {
+        case 1: glUniform1fv(location, 1, value); return;
+        case 2: glUniform2fv(location, 1, value); return;
+        case 3: glUniform3fv(location, 1, value); return;
+        case 4: glUniform4fv(location, 1, value); return;
+        default: return;
+    }
+}
+
+void enableDepthTest(bool enable) {
+    if (enable)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+// What a merged draw changes that the draw it may interrupt has already set.
+struct CALLER_STATE {
+    GLint program = 0;
+    GLint blendSrcRgb = 0, blendDstRgb = 0, blendSrcAlpha = 0, blendDstAlpha = 0;
+    GLint equationRgb = 0, equationAlpha = 0;
+    bool depthTest = false;
+
+    static CALLER_STATE read() {
+        CALLER_STATE s;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &s.blendSrcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &s.blendDstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &s.blendSrcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &s.blendDstAlpha);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &s.equationRgb);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &s.equationAlpha);
+        s.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+        return s;
+    }
+
+    void restore() const {
+        glBlendFuncSeparate(static_cast<GLenum>(blendSrcRgb), static_cast<GLenum>(blendDstRgb),
+                            static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
+        glBlendEquationSeparate(static_cast<GLenum>(equationRgb), static_cast<GLenum>(equationAlpha));
+        enableDepthTest(depthTest);
+        glUseProgram(static_cast<GLuint>(program));
+    }
+};
+
+}  // namespace
+
+bool DRAW_BATCH::switchedOnByEnvironment() {
+    const char* value = std::getenv(kEnvironmentSwitch);
+    if (value == nullptr) return true;
+    return std::strcmp(value, "0") != 0 && std::strcmp(value, "off") != 0 && std::strcmp(value, "false") != 0;
+}
+
+DRAW_BATCH::~DRAW_BATCH() { deleteBuffers(); }
+
+void DRAW_BATCH::deleteBuffers() {
+    if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
+    if (indexBuffer != 0) glDeleteBuffers(1, &indexBuffer);
+    vertexBuffer = indexBuffer = 0;
+    uploadedIndices = 0;
+}
+
+void DRAW_BATCH::beginFrame() { deferring = true; }
+
+void DRAW_BATCH::endFrame() {
+    flush();
+    deferring = false;
+}
+
+void DRAW_BATCH::beforeDirectDraw() {
+    if (!deferring) return;
+    flush();
+    ++directDraws;
+}
+
+void DRAW_BATCH::onStop() {
+    vertices.clear();
+    pendingSubsets = 0;
+    deleteBuffers();
+}
+
+// The default vertex stage reads the matrix only to place the vertex, and
+// passes the texture coordinate through: both are reproduced on the CPU. A
+// pixel stage that reads the model matrix would see the merged draw's.
+bool DRAW_BATCH::mergeable(const SHADER& shader, const BUFFER_GL& buffer) {
+    return shader.idProgram != 0 && shader.vertexStage == nullptr && shader.locMvMatrix < 0 &&
+           shader.locPosition >= 0 && buffer.drawMode.modeDraw == GL_TRIANGLES && buffer.totalSubset != 0 &&
+           buffer.cpuSubsets.size() == buffer.totalSubset && buffer.idTexture0.size() >= buffer.totalSubset;
+}
+
+bool DRAW_BATCH::add(const SHADER& shader, const BUFFER_GL& buffer, unsigned idTexture1, BLEND_OPENGLES blend,
+                     int blendOperation) {
+    if (!deferring || !mergeable(shader, buffer)) {
+        flush();
+        return false;
+    }
+    for (unsigned subset = 0; subset < buffer.totalSubset; ++subset) {
+        const size_t room = kMaxPendingVertices - vertices.size() / kVertexFloats;
+        if (pendingSubsets != 0 && (buffer.cpuSubsets[subset].position.size() > room ||
+                                    !joins(shader, buffer, subset, idTexture1, blend, blendOperation)))
+            flush();
+        if (pendingSubsets == 0) start(shader, buffer, subset, idTexture1, blend, blendOperation);
+        append(buffer, subset);
+    }
+    return true;
+}
+
+bool DRAW_BATCH::joins(const SHADER& shader, const BUFFER_GL& buffer, unsigned subset, unsigned idTexture1,
+                       BLEND_OPENGLES blend, int blendOperation) const {
+    if (shader.idProgram != pending.program || buffer.isIndexBuffer != pending.indexed ||
+        buffer.idTexture0[subset] != pending.texture0 ||
+        idTexture1 != pending.texture1 || blend != pending.blend || blendOperation != pending.blendOperation ||
+        buffer.drawMode.modeCullFace != pending.cullFace || buffer.drawMode.modeFrontFace != pending.frontFace)
+        return false;
+    // Same program, so the same stage source and variables in the same order;
+    // only their values can differ.
+    const size_t count = shader.pixelStage ? shader.pixelStage->getVars().size() : 0;
+    if (count != pending.values.size()) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const VAR_SHADER& var = *shader.pixelStage->getVars()[i];
+        const UNIFORM_VALUE& held = pending.values[i];
+        if (var.location != held.location || var.sizeVar != held.components ||
+            std::memcmp(var.current, held.value, sizeof(float) * static_cast<size_t>(held.components)) != 0)
+            return false;
+    }
+    return true;
+}
+
+void DRAW_BATCH::start(const SHADER& shader, const BUFFER_GL& buffer, unsigned subset, unsigned idTexture1,
+                       BLEND_OPENGLES blend, int blendOperation) {
+    pending.program = shader.idProgram;
+    pending.locMvpMatrix = shader.locMvpMatrix;
+    pending.locPosition = shader.locPosition;
+    pending.locTextCoord = shader.locTextCoord;
+    pending.locNormal = shader.locNormal;
+    pending.locSample0 = shader.locSample0;
+    pending.locSample1 = shader.locSample1;
+    pending.indexed = buffer.isIndexBuffer;
+    pending.texture0 = buffer.idTexture0[subset];
+    pending.texture1 = idTexture1;
+    pending.blend = blend;
+    pending.blendOperation = blendOperation;
+    pending.cullFace = buffer.drawMode.modeCullFace;
+    pending.frontFace = buffer.drawMode.modeFrontFace;
+    pending.values.clear();
+    if (shader.pixelStage) {
+        for (const auto& var : shader.pixelStage->getVars()) {
+            UNIFORM_VALUE value{var->location, var->sizeVar, {0, 0, 0, 0}};
+            std::memcpy(value.value, var->current, sizeof(value.value));
+            pending.values.push_back(value);
+        }
+    }
+    // The caller has just set both for this draw, as every object of the
+    // run will: nothing changes them between two objects of one run.
+    GLint rgb = 0, alpha = 0;
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &rgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &alpha);
+    pending.equationRgb = rgb;
+    pending.equationAlpha = alpha;
+    pending.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+}
+
+void DRAW_BATCH::append(const BUFFER_GL& buffer, unsigned subset) {
+    const BUFFER_GL::CPU_SUBSET& copy = buffer.cpuSubsets[subset];
+    const MATRIX& mvp = SHADER::mvpMatrix;
+    const size_t first = vertices.size();
+    vertices.resize(first + copy.position.size() * kVertexFloats);
+    float* out = vertices.data() + first;
+    for (size_t k = 0; k < copy.position.size(); ++k, out += kVertexFloats) {
+        clipPosition(copy.position[k], mvp, out);
+        out[kClipComponents] = copy.uv[k].x;
+        out[kClipComponents + 1] = copy.uv[k].y;
+    }
+    lastMvp = mvp;
+    ++pendingSubsets;
+}
+
+void DRAW_BATCH::flush() {
+    if (pendingSubsets == 0) return;
+    if (!vertices.empty()) draw();
+    ++mergedDraws;
+    mergedFrames += pendingSubsets;
+    vertices.clear();
+    pendingSubsets = 0;
+}
+
+void DRAW_BATCH::draw() {
+    const GLuint program = pending.program;
+    // Let go of by every holder since the run started (an end callback
+    // released the animations): GL would draw with whatever program is in use.
+    if (glIsProgram(program) != GL_TRUE) return;
+    const CALLER_STATE caller = CALLER_STATE::read();
+    std::vector<UNIFORM_VALUE> callerValues = pending.values;
+    for (UNIFORM_VALUE& value : callerValues) {
+        float read[kMaxUniformFloats];
+        glGetUniformfv(program, value.location, read);
+        std::memcpy(value.value, read, sizeof(value.value));
+    }
+
+    glUseProgram(program);
+    for (const UNIFORM_VALUE& value : pending.values) uploadUniform(value.location, value.components, value.value);
+    glUniformMatrix4fv(pending.locMvpMatrix, 1, GL_FALSE, kIdentity.data());
+    renderState.set(pending.blend);
+    glBlendEquationSeparate(static_cast<GLenum>(pending.equationRgb), static_cast<GLenum>(pending.equationAlpha));
+    enableDepthTest(pending.depthTest);
+    glCullFace(pending.cullFace);
+    glFrontFace(pending.frontFace);
+    // Units and samplers as one draw per object leaves them. The samplers
+    // only ever get these two values, so what the program's record holds
+    // stays true.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pending.texture0);
+    glUniform1i(pending.locSample0, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, pending.texture1);
+    if (pending.texture1 != 0) glUniform1i(pending.locSample1, 1);
+
+    bindVertices();
+    const GLsizei count = static_cast<GLsizei>(vertices.size() / kVertexFloats);
+    if (pending.indexed) {
+        // Drawn as the objects' own element draws are: llvmpipe rasterises
+        // an array draw and an element draw of the same triangles apart.
+        streamIndices(static_cast<size_t>(count));
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
+    } else {
+        glDrawArrays(GL_TRIANGLES, 0, count);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    // The program keeps the matrix of the run's last object, as after its
+    // own draw, and the values the interrupted draw uploaded.
+    glUniformMatrix4fv(pending.locMvpMatrix, 1, GL_FALSE, lastMvp.data());
+    for (const UNIFORM_VALUE& value : callerValues) uploadUniform(value.location, value.components, value.value);
+    caller.restore();
+}
+
+void DRAW_BATCH::bindVertices() {
+    if (vertexBuffer == 0) glGenBuffers(1, &vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    // A new store each time: the driver need not wait for the last draw
+    // from the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    const GLuint position = static_cast<GLuint>(pending.locPosition);
+    glEnableVertexAttribArray(position);
+    glVertexAttribPointer(position, kClipComponents, GL_FLOAT, GL_FALSE, kVertexStride, nullptr);
+    if (pending.locTextCoord >= 0) {
+        const GLuint uv = static_cast<GLuint>(pending.locTextCoord);
+        glEnableVertexAttribArray(uv);
+        glVertexAttribPointer(uv, kUvComponents, GL_FLOAT, GL_FALSE, kVertexStride,
+                              reinterpret_cast<const void*>(kClipComponents * sizeof(float)));
+    }
+    // Read by nothing the default vertex stage outputs.
+    if (pending.locNormal >= 0) {
+        glDisableVertexAttribArray(static_cast<GLuint>(pending.locNormal));
+        glVertexAttrib4f(static_cast<GLuint>(pending.locNormal), 0, 0, 0, 1);
+    }
+}
+
+// The vertices are already in draw order, so the indices just count; the
+// list only grows, and is uploaded only when a run is longer than any before.
+void DRAW_BATCH::streamIndices(size_t count) {
+    if (indexBuffer == 0) glGenBuffers(1, &indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    if (count <= uploadedIndices) return;
+    std::vector<unsigned short> sequence(count);
+    for (size_t i = 0; i < count; ++i) sequence[i] = static_cast<unsigned short>(i);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(unsigned short)), sequence.data(),
+                 GL_STATIC_DRAW);
+    uploadedIndices = count;
+}
+
+void flushBeforeDirectDraw() {
+    if (DEVICE::instanceDevice) DEVICE::instanceDevice->drawBatch.beforeDirectDraw();
+}
+
+}  // namespace zeq
