@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -72,11 +73,9 @@ protected:
         DRAW_TEST::SetUp();
         if (HasFatalFailure()) return;
         white = std::make_unique<TEST_TEXTURE>(kWhite);
-        for (auto* frame : {&left, &right}) {
-            const PIXEL_BOX& box = frame == &left ? kLeftBox : kRightBox;
-            ASSERT_TRUE(frame->load(LAYOUT::INDEXED, {box}, kClockwise, nullptr));
-            frame->buffer.idTexture0[0] = white->name;
-        }
+        ASSERT_TRUE(left.load(LAYOUT::INDEXED, {kLeftBox}, kClockwise, nullptr));
+        ASSERT_TRUE(right.load(LAYOUT::INDEXED, {kRightBox}, kClockwise, nullptr));
+        left.buffer.idTexture0[0] = right.buffer.idTexture0[0] = white->name;
     }
     // Uploads the holder's values and draws its quad, as a drawable does.
     void draw(TINTED& holder, const QUAD_FRAME& frame) {
