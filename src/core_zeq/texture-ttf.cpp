@@ -11,6 +11,7 @@
 #include "core_zeq/file-util.h"
 #include "core_zeq/log-util.h"
 #include "core_zeq/texture-io.h"
+#include "core_zeq/texture-manager.h"
 #include "core_zeq/texture.h"
 #include "core_zeq/truetype-check.h"
 
@@ -81,15 +82,23 @@ bool measureGlyphs(const stbtt_fontinfo& info, float heightLetter, GLYPH_EXTENT*
     return true;
 }
 
+// The atlas is a decoded picture like any other: its RGBA bytes stay within
+// the host's pixel budget (the default one before there is a manager).
+bool withinPixelBudget(int w, int h) {
+    const TEXTURE_MANAGER* manager = TEXTURE_MANAGER::instanceTextureManager;
+    const std::uint64_t budget = manager ? manager->pixelBudgetBytes : TEXTURE_MANAGER::kDefaultPixelBudgetBytes;
+    return static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * kRgba <= budget;
+}
+
 // Sizes whose atlas could not hold the glyphs are skipped unbaked; the loop
 // of its own has no end, so a letter height no atlas can hold stops at the
-// GL limit instead.
+// GL limit or the pixel budget instead.
 bool bakeAtlas(const unsigned char* font, float heightLetter, const GLYPH_EXTENT& extent,
                std::vector<unsigned char>& coverage, std::vector<stbtt_bakedchar>& glyphs, int* width, int* height) {
     const int maxSide = queryMaxTextureSize();
     int w = kStartWidth;
     int h = kStartHeight;
-    for (; w <= maxSide && h <= maxSide; h < w ? h *= 2 : w *= 2) {
+    for (; w <= maxSide && h <= maxSide && withinPixelBudget(w, h); h < w ? h *= 2 : w *= 2) {
         if (!extent.fits(w, h)) continue;
         coverage.assign(static_cast<std::size_t>(w) * h, 0);
         glyphs.assign(TEXTURE::kGlyphCount, stbtt_bakedchar());
@@ -148,7 +157,9 @@ bool TEXTURE::loadTTF(const char* name, std::vector<stbtt_aligned_quad*>* quads,
     int w = 0;
     int h = 0;
     if (!bakeAtlas(font.data(), heightLetter, extent, coverage, glyphs, &w, &h)) {
-        logRefusal(name, "table 'glyf': no atlas up to " + std::to_string(maxSide) + " pixels a side holds its letters");
+        logRefusal(name, "table 'glyf': no atlas up to " + std::to_string(maxSide) +
+                             " pixels a side and within the pixel budget holds its letters at " + pixels(heightLetter) +
+                             " pixels");
         return false;
     }
     std::vector<unsigned char> atlas(coverage.size() * kRgba);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core_zeq/texture-manager.h"
 #include "core_zeq/texture.h"
 #include "core_zeq/truetype-check.h"
 #include "gl/font-patch.h"
@@ -164,10 +166,12 @@ const std::vector<DAMAGE>& damages() {
          },
          "table 'cmap': no Unicode subtable"},
         {"SubtableOutsideCmap", [](FONT& f) { f.put32(f.table("cmap") + 4 + 8 * 4 + 4, 0x10000000); },
-         "the Unicode subtable lies outside it"},
+         "a Unicode subtable lies outside it"},
         {"UnreadFormat", [](FONT& f) { f.put16(f.unicodeSubtable(), 2); }, "subtable format 2 is not read"},
         {"GroupsPastSubtable", [](FONT& f) { f.put32(f.unicodeSubtable() + 12, 0x00FFFFFF); },
          "groups do not fit in their subtable"},
+        {"GroupCodesPastUnicode", [](FONT& f) { f.put32(f.unicodeSubtable() + 16 + 4, 0x80000000); },
+         "table 'cmap': group 0 holds codes past Unicode's last"},
         {"GroupGlyphPastFont", [](FONT& f) { f.put32(f.unicodeSubtable() + 16 + 8, 0xFFFF0000); },
          "maps a character to glyph"},
         {"SegmentsPastSubtable",
@@ -228,10 +232,13 @@ TEST_P(TrueTypeDamageTest, IsRefusedNamingTheTable) {
 INSTANTIATE_TEST_SUITE_P(DejaVuSans, TrueTypeDamageTest, ::testing::ValuesIn(damages()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The reproducers that once crashed, aborted or hung stb_truetype.
+// The reproducers that once crashed, aborted or hung stb_truetype: the
+// copy in the test data, or else the shared folder beside the repository.
 std::vector<std::string> hostileFonts() {
     const char* data = std::getenv("CORE_ZEQ_TEST_DATA");
-    const std::filesystem::path dir = std::filesystem::path(data ? data : "tests/data") / "../../../shared/hostile-inputs";
+    const std::filesystem::path root(data ? data : "tests/data");
+    std::filesystem::path dir = root / "hostile-inputs";
+    if (!std::filesystem::is_directory(dir)) dir = root / "../../../shared/hostile-inputs";
     std::vector<std::string> fonts;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, error))
@@ -241,7 +248,7 @@ std::vector<std::string> hostileFonts() {
 
 TEST_F(TEXTURE_TEST, HostileFontsAreRefusedNamingATable) {
     const std::vector<std::string> fonts = hostileFonts();
-    if (fonts.empty()) GTEST_SKIP() << "no ../shared/hostile-inputs beside the repository";
+    if (fonts.empty()) GTEST_SKIP() << "no hostile inputs in the test data nor beside the repository";
     for (const std::string& path : fonts) {
         test_support::LOG_CAPTURE log;
         zeq::TEXTURE texture;
@@ -274,6 +281,30 @@ TEST_F(TEXTURE_TEST, LettersLargerThanAnyTextureAreRefused) {
     EXPECT_FALSE(texture.loadTTF(font.c_str(), nullptr, nullptr, 1e6f, false));
     ASSERT_EQ(1u, log.lines().size());
     EXPECT_NE(std::string::npos, log.lines()[0].text.find("table 'glyf': its letters at 1e+06 pixels need more"))
+        << log.lines()[0].text;
+}
+
+// The atlas counts against the pixel budget as a decoded picture does: a
+// budget one byte short of the atlas the font needs refuses it, one that
+// holds it exactly bakes it.
+TEST_F(TEXTURE_TEST, AtlasStaysWithinThePixelBudget) {
+    constexpr std::uint64_t kSansAtlasBytes = 512 * 256 * 4;  // DejaVuSans at 32 pixels, RGBA
+    const std::string font = dir.write("sans.ttf", test_support::readFile(kSans));
+    zeq::TEXTURE_MANAGER* manager = zeq::TEXTURE_MANAGER::getInstance();
+    const std::uint64_t saved = manager->pixelBudgetBytes;
+    zeq::TEXTURE fitting;
+    manager->pixelBudgetBytes = kSansAtlasBytes;
+    EXPECT_TRUE(fitting.loadTTF(font.c_str(), nullptr, nullptr, kHeight, false));
+    EXPECT_EQ(512u, fitting.getWidth());
+    EXPECT_EQ(256u, fitting.getHeight());
+
+    test_support::LOG_CAPTURE log;
+    zeq::TEXTURE refused;
+    manager->pixelBudgetBytes = kSansAtlasBytes - 1;
+    EXPECT_FALSE(refused.loadTTF(font.c_str(), nullptr, nullptr, kHeight, false));
+    manager->pixelBudgetBytes = saved;
+    ASSERT_EQ(1u, log.lines().size());
+    EXPECT_NE(std::string::npos, log.lines()[0].text.find("within the pixel budget holds its letters at 32 pixels"))
         << log.lines()[0].text;
 }
 
