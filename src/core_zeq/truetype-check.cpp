@@ -74,6 +74,7 @@ constexpr std::size_t kGroupHeader = 16;
 constexpr std::size_t kGroupSize = 12;
 constexpr unsigned kSearchHalvings = 16;  // a 16-bit search range is spent after 16 halvings
 constexpr std::uint32_t kCodeSpace = 0x10000;
+constexpr std::uint32_t kLastCode = 0x10FFFF;
 
 struct TABLE {
     std::size_t offset = 0;
@@ -456,12 +457,14 @@ private:
             const std::uint16_t encoding = u16(record + 2);
             if (platform == kPlatformUnicode ||
                 (platform == kPlatformMicrosoft && (encoding == kMicrosoftBmp || encoding == kMicrosoftFull))) {
+                // stb reads every such offset as a signed shift: each must be
+                // a real one, though only the last is used.
                 chosen = u32(record + 4);
+                if (!inside(cmap_, chosen, 2)) return fail(kCmap, "a Unicode subtable lies outside it");
                 found = true;
             }
         }
         if (!found) return fail(kCmap, "no Unicode subtable");
-        if (!inside(cmap_, chosen, 2)) return fail(kCmap, "the Unicode subtable lies outside it");
         const TABLE rest{cmap_.offset + static_cast<std::size_t>(chosen), cmap_.length - static_cast<std::size_t>(chosen)};
         switch (u16(rest.offset)) {
             case 0: return readByteMap(rest);
@@ -565,6 +568,9 @@ private:
             const std::size_t group = map.offset + kGroupHeader + kGroupSize * i;
             const std::uint32_t first = u32(group);
             const std::uint32_t last = u32(group + 4);
+            // The search may read any group's codes, which stb shifts into a signed int.
+            if (first > kLastCode || last > kLastCode)
+                return fail(kCmap, "group %zu holds codes past Unicode's last", i);
             if (first > last) continue;
             const std::uint64_t glyph = u32(group + 8);
             if (!glyphInFont(oneGlyphEach ? glyph : glyph + (last - first))) return false;
