@@ -1,10 +1,12 @@
 // One GL texture and the name it was loaded under. Sources: image files
-// (PNG through lodepng, the engine's uberimg, everything else stb_image
-// decodes), raw pixels of 8, 4 or 3 bits per channel, colour names
-// ("#RRGGBB", "#AARRGGBB"), images compiled into the host, TrueType glyph
-// atlases, and, when nothing here can decode a file, pixels or a ready
-// texture from the Java host. Depends on GLES2, stb (image, truetype),
-// lodepng, the uber image reader, the file utilities and the Java bridge.
+// (PNG through lodepng, the engine's uberimg, every other format stb_image
+// decodes but Radiance HDR, each checked first against the pixel budget
+// and for bytes stb would misread), raw pixels of 8, 4 or 3 bits per
+// channel, colour names ("#RRGGBB", "#AARRGGBB"), images compiled into the
+// host, TrueType glyph atlases, and, when nothing here can decode a file,
+// pixels or a ready texture from the Java host. Depends on GLES2, stb
+// (image, truetype), lodepng, the image checks, the uber image reader, the
+// file utilities and the Java bridge.
 #pragma once
 
 #include <stb_truetype.h>
