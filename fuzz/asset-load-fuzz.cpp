@@ -69,6 +69,10 @@ constexpr unsigned kAliveParticles = 16;
 // Each particle is a draw of its own; the maximum an asset may ask for is
 // the particle tests' business, and here it would make each input take seconds.
 constexpr unsigned kFuzzParticleLimit = 256;
+// A deflate bomb inflates to the limit once for every object that loads it
+// (four here); at the engine's 256 MiB that is seconds an input, and the
+// limit's branch is the same at a few MiB.
+constexpr std::uint64_t kFuzzInflateLimit = std::uint64_t{8} << 20;
 
 // The engine the texts are drawn by, started once for the process and kept
 // to its end, like the GL context.
@@ -205,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         body = deflated.data();
         bodySize = deflatedSize;
     }
+    zeq::MESH_MANAGER::getInstance()->maxInflatedAssetBytes = kFuzzInflateLimit;
     for (const std::string& name : {file, particleFile}) {
         std::ofstream out(name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(body), static_cast<std::streamsize>(bodySize));
