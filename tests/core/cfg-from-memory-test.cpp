@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core_zeq/cfg-from-memory.h"
+#include "support/log-capture.h"
 
 namespace {
 
@@ -60,6 +61,16 @@ TEST(CfgFromMemory, ParsesStoresSkipsOrStopsLineByLine) {
         }
         for (const char* key : c.absent) EXPECT_FALSE(cfg.keyExists(key)) << key;
     }
+}
+
+// Lone CRs count as line ends for the number the refusal names too.
+TEST(CfgFromMemory, ARefusedLineIsLoggedWithItsNumber) {
+    test_support::LOG_CAPTURE log;
+    zeq::CFG_FROM_MEMORY cfg;
+    EXPECT_FALSE(cfg.parserCFGFromMemory("a = 1\r\rkey more = v\rz = 2", '#'));
+    EXPECT_EQ(log.count("configuration line 3 is not 'key = value': 'key more = v'"), 1u);
+    EXPECT_TRUE(cfg.keyExists("a"));
+    EXPECT_FALSE(cfg.keyExists("z"));
 }
 
 TEST(CfgFromMemory, CommentCharacterIsTheCallersAndNullTextFails) {
