@@ -338,7 +338,8 @@ bool checkPsd(const unsigned char* data, std::size_t size, IMAGE_FACTS& facts, s
         at += static_cast<std::size_t>(rowCounts);
         for (std::uint64_t plane = 0; plane < planes; ++plane)
             if (!psdRunsCover(data, size, at, pixels))
-                return fail(reason, "ends before its run-length data covers its " + sizeText(width, height) + " pixels");
+                return fail(reason,
+                            "ends before its run-length data covers its " + sizeText(width, height) + " pixels");
     } else if (compression == 0) {
         const std::uint64_t needed = planes * pixels * (depth / 8);
         if (size - at < needed) return shortOfPixels(reason, size - at, width, height, needed);
@@ -406,7 +407,8 @@ bool check(const unsigned char* data, std::size_t size, IMAGE_FACTS& facts, std:
 bool fitsBudget(unsigned width, unsigned height, std::uint64_t budgetBytes, unsigned maxSide, std::string& reason) {
     if (width == 0 || height == 0) return fail(reason, "has a size of " + sizeText(width, height));
     if (width > maxSide || height > maxSide)
-        return fail(reason, "is " + sizeText(width, height) + ", larger than the GL limit of " + std::to_string(maxSide));
+        return fail(reason,
+                    "is " + sizeText(width, height) + ", larger than the GL limit of " + std::to_string(maxSide));
     const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * kRgbaBytes;
     if (bytes > budgetBytes)
         return fail(reason, "is " + sizeText(width, height) + ", whose " + std::to_string(bytes) +

@@ -160,8 +160,8 @@ DECODE decodeStb(TEXTURE& texture, const char* path, bool hasAlpha) {
     std::unique_ptr<unsigned char, STB_FREE> pixels(
         stbi_load_from_memory(file.data(), length, &w, &h, &components, channels));
     if (!pixels || w <= 0 || h <= 0 || components == 0) return undecoded(path, "stb_image", stbi_failure_reason());
-    return loaded(
-        texture.loadFromData(pixels.get(), static_cast<unsigned>(w), static_cast<unsigned>(h), kDepth8, channels, hasAlpha));
+    return loaded(texture.loadFromData(pixels.get(), static_cast<unsigned>(w), static_cast<unsigned>(h), kDepth8,
+                                       channels, hasAlpha));
 }
 
 // The size in the uber image's header, read before its pixels are inflated.

@@ -175,7 +175,9 @@ TEST_F(ImageCheckTest, JpegHuffmanTablesOfMoreThan256CodesABadClassOrNoneForASca
     }
 }
 
-std::string patched(std::string bytes, std::size_t at, const std::string& with) { return bytes.replace(at, with.size(), with); }
+std::string patched(std::string bytes, std::size_t at, const std::string& with) {
+    return bytes.replace(at, with.size(), with);
+}
 
 TEST_F(ImageCheckTest, HeadersStbWouldMisreadAreRefused) {
     const std::string bmp = made("pattern.bmp");
@@ -202,7 +204,8 @@ TEST_F(ImageCheckTest, HeadersStbWouldMisreadAreRefused) {
         {"PSD of 12 bits", patched(psd, 22, std::string("\x00\x0C", 2)), "is a PSD of 12 bits per channel"},
         {"PSD resources past the end", patched(psd, 30, std::string("\x7F\xFF\xFF\xFF", 4)),
          "ends inside its PSD image resources"},
-        {"TGA colour map of no entries", std::string("\x00\x01\x01\x00\x00\x00\x00\x18\x00\x00\x00\x00\x01\x00\x01\x00\x08\x00\x00", 19),
+        {"TGA colour map of no entries",
+         std::string("\x00\x01\x01\x00\x00\x00\x00\x18\x00\x00\x00\x00\x01\x00\x01\x00\x08\x00\x00", 19),
          "has a TGA colour map of no entries"},
         {"Radiance HDR", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x01\x01\x01\x80",
          "is a Radiance HDR image"},
@@ -254,7 +257,8 @@ TEST_F(ImageCheckTest, GifScanCountsFramesAndFindsRestoreToPreviousAfterTheFirst
 
 TEST_F(ImageCheckTest, WidePnmSamplesAreBigEndianAndScaledByTheirMaxval) {
     // maxval 1000: 0, 500, 1000 and 0x0102 = 258, then a sample above maxval.
-    const std::string ppm = std::string("P6 2 1 1000\n", 12) + std::string("\x00\x00\x01\xF4\x03\xE8\x01\x02\x03\xE8\xFF\xFF", 12);
+    const std::string ppm =
+        std::string("P6 2 1 1000\n", 12) + std::string("\x00\x00\x01\xF4\x03\xE8\x01\x02\x03\xE8\xFF\xFF", 12);
     zeq::pnm_read::PNM_HEADER header;
     std::string reason;
     const auto* data = reinterpret_cast<const unsigned char*>(ppm.data());
