@@ -236,8 +236,8 @@ void DRAW_BATCH::flush() {
 
 void DRAW_BATCH::draw() {
     const GLuint program = pending.program;
-    // Let go of by every holder since the run started (an end callback
-    // released the animations): GL would draw with whatever program is in use.
+    // The program cache draws the run before it deletes a program; one
+    // deleted behind its back would leave GL drawing with whatever is in use.
     if (glIsProgram(program) != GL_TRUE) return;
     const CALLER_STATE caller = CALLER_STATE::read();
     std::vector<UNIFORM_VALUE> callerValues = pending.values;
@@ -323,6 +323,10 @@ void DRAW_BATCH::streamIndices(size_t count) {
 
 void flushBeforeDirectDraw() {
     if (DEVICE::instanceDevice) DEVICE::instanceDevice->drawBatch.beforeDirectDraw();
+}
+
+void flushDrawBatch() {
+    if (DEVICE::instanceDevice) DEVICE::instanceDevice->drawBatch.flush();
 }
 
 }  // namespace zeq

@@ -130,5 +130,8 @@ private:
 
 // beforeDirectDraw() on the device's batch; nothing when there is no device.
 void flushBeforeDirectDraw();
+// flush() on the device's batch, before GL deletes something a pending run
+// may draw with; nothing when there is no device.
+void flushDrawBatch();
 
 }  // namespace zeq

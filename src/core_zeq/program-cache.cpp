@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core_zeq/draw-batch.h"
 #include "core_zeq/log-util.h"
 
 namespace zeq {
@@ -201,6 +202,8 @@ void PROGRAM_CACHE::release(SHARED_PROGRAM* program) {
     CACHE_STATE& cache = state();
     if (!program->lost) {
         uncache(program);
+        // A merged draw still to come may be of this program.
+        flushDrawBatch();
         glDeleteProgram(program->idProgram);
     }
     auto owned = std::find_if(cache.held.begin(), cache.held.end(),

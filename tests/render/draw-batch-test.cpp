@@ -190,6 +190,47 @@ TEST_F(DrawBatchTest, AMixedSceneLooksTheSameMergedOrNotAlsoAfterARealContextLos
     EXPECT_TRUE(samePixels(restored, frameMerged(false))) << "restored";
 }
 
+// An end callback run while a sprite's draw waits in a run may release that
+// sprite, and with it the last holder of the run's program.
+zeq::SPRITE* releasedAtTheEnd = nullptr;
+int endCallbacks = 0;
+void releaseTheWaitingSprite(const char*, zeq::RENDERIZABLE*) {
+    ++endCallbacks;
+    if (releasedAtTheEnd) releasedAtTheEnd->release();
+    releasedAtTheEnd = nullptr;
+}
+
+TEST_F(DrawBatchTest, ASpriteReleasedWhileItsDrawWaitsIsDrawnAsItWouldHaveBeen) {
+    const std::string waiting = asset("own-tint.spt", indexedSquare("quadrants.png"), tint());
+    asset_writer::ASSET twoFrames = render_test::spriteAsset({"stripes.png", "rgba-half-red.png"});
+    // Forward once over two frames, each shorter than the frame time: it
+    // ends in its first step. Its effect puts a program of its own in use
+    // after the callback, so GL really deletes the released one then.
+    asset_writer::ANIMATION once = asset_writer::animation("once", 0, 1, render_test::kFrameTime / 4, 1);
+    once.effect = secondTexture();
+    twoFrames.animations.push_back(once);
+    const std::string ending = write("ending.spt", twoFrames);
+    std::vector<std::vector<RGBA8>> pictures;
+    for (const bool merged : {true, false}) {
+        SCOPED_TRACE(merged ? "merged" : "one draw each");
+        releasedAtTheEnd = place(waiting, zeq::VEC3(-10, -10, 2));
+        releasedAtTheEnd->scale = zeq::VEC3(2, 2, 1);
+        zeq::SPRITE* last = place(ending, zeq::VEC3(0, 0, 1));
+        last->scale = zeq::VEC3(2, 2, 1);
+        last->onEndAnimation = releaseTheWaitingSprite;
+        endCallbacks = 0;
+        pictures.push_back(frameMerged(merged));
+        EXPECT_EQ(1, endCallbacks);
+        EXPECT_EQ(nullptr, releasedAtTheEnd);
+        EXPECT_EQ(merged ? 2u : 0u, batch().mergedDraws) << "the waiting sprite's run, then the last one's";
+        objects.clear();
+    }
+    EXPECT_TRUE(samePixels(pictures[0], pictures[1]));
+    const render_test::PIXEL waitingAt = pixelOf2d(-10, -10);
+    const size_t at = static_cast<size_t>(waitingAt.y * test_support::glSurfaceWidth() + waitingAt.x);
+    EXPECT_NE(0, pictures[0][at].a) << "drawn before it went";
+}
+
 // A hundred overlapping half-transparent sprites in a strict depth order,
 // the middle one changed; what the merging drew, and the pixels against one
 // draw each.
