@@ -219,27 +219,24 @@ void CORE_MANAGER::logic() {
 }
 
 // Keeps the visible objects of `list`, keyed by `keyOf`, and appends them
-// to `out` by descending key. The keys are sorted beside their objects rather
-// than read through the pointers, so the sort stays in cache however many
-// objects a frame holds.
+// to `out` by descending key. The keys are sorted apart from their objects
+// rather than read through the pointers, so the sort stays in cache however
+// many objects a frame holds.
 template <typename KEY_OF>
 void CORE_MANAGER::prepareRender(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out,
                                  KEY_OF keyOf) {
-    sortScratch.clear();
-    for (RENDERIZABLE* r : list) {
+    DRAW_ORDER& order = drawOrders[&list];
+    order.begin(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        RENDERIZABLE* r = list[i];
         if (r == nullptr) continue;
-        r->updateAABB();
+        r->updateAABBIfMoved();
         r->isRender = !r->isRender2Texture && r->enableRender && (r->alwaysRenderize || r->isOnFrustum());
         if (!r->isRender) continue;
         r->sortKey = keyOf(r);
-        sortScratch.emplace_back(r->sortKey, r);
+        order.draw(i, r->sortKey);
     }
-    std::sort(sortScratch.begin(), sortScratch.end(),
-              [](const std::pair<float, RENDERIZABLE*>& a, const std::pair<float, RENDERIZABLE*>& b) {
-                  return a.first > b.first;
-              });
-    out.reserve(out.size() + sortScratch.size());
-    for (const auto& keyed : sortScratch) out.push_back(keyed.second);
+    order.appendSorted(list, out);
 }
 
 void CORE_MANAGER::prepareRender2d(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out) {
@@ -266,9 +263,11 @@ void CORE_MANAGER::render() {
     d.count3dVisible = d.count2dVisible = d.count3dRendered = d.count2dRendered = 0;
 
     std::vector<RENDERIZABLE*> objects3d, world, screen;
+    d.cacheView2d(d.view2d());
     prepareRender2d(d.lsRenderizable2ds, screen);
     prepareRender2d(d.lsRenderizable2dw, world);
     prepareRender3d(d.lsRenderizable3d, objects3d);
+    d.forgetView2d();
     d.count2dVisible = static_cast<int>(world.size() + screen.size());
     d.count3dVisible = static_cast<int>(objects3d.size());
 

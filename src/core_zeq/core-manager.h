@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core_zeq/events.h"
+#include "core_zeq/order-render.h"
 
 class PLUGIN;
 
@@ -89,7 +90,8 @@ public:
     void _updateDimFrustum();
 
 private:
-    std::vector<std::pair<float, RENDERIZABLE*>> sortScratch;  // reused every frame
+    // The drawing order of each list the loop sorts, kept between frames.
+    std::map<const std::vector<RENDERIZABLE*>*, DRAW_ORDER> drawOrders;
 
     template <typename KEY_OF>
     void prepareRender(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out, KEY_OF keyOf);

@@ -268,17 +268,25 @@ bool DEVICE::isCircleScreen2dOnScreen2D_scaled(float x, float y, float r) const 
 }
 
 bool DEVICE::isRectangleScreen2dOnScreen2D_scaled(float x, float y, float w, float h) const {
-    return x - w / 2 <= backBufferWidth / camera.scale2d.x && x + w / 2 >= 0 &&
-           y - h / 2 <= backBufferHeight / camera.scale2d.y && y + h / 2 >= 0;
+    return view2d().isScreenRectangleVisible(x, y, w, h);
 }
 
 bool DEVICE::isRectangleWorld2dOnScreen2D_scaled(float x, float y, float w, float h) const {
+    return view2d().isWorldRectangleVisible(x, y, w, h);
+}
+
+VIEW_2D DEVICE::view2d() const {
+    VIEW_2D view;
     // Halving is exact, so one division gives the same value as two.
-    const float hw = backBufferWidth / (2 * camera.scale2d.x);
-    const float hh = backBufferHeight / (2 * camera.scale2d.y);
-    const float cx = (camera.position2d.x + (hw * camera.scaleScreen2d.x - backBufferWidth / 2)) * invScale2d.x;
-    const float cy = (camera.position2d.y - (hh * camera.scaleScreen2d.y - backBufferHeight / 2)) * invScale2d.y;
-    return std::fabs(x - cx) <= w / 2 + hw && std::fabs(y - cy) <= h / 2 + hh;
+    view.worldHalfWidth = backBufferWidth / (2 * camera.scale2d.x);
+    view.worldHalfHeight = backBufferHeight / (2 * camera.scale2d.y);
+    view.worldCentreX =
+        (camera.position2d.x + (view.worldHalfWidth * camera.scaleScreen2d.x - backBufferWidth / 2)) * invScale2d.x;
+    view.worldCentreY =
+        (camera.position2d.y - (view.worldHalfHeight * camera.scaleScreen2d.y - backBufferHeight / 2)) * invScale2d.y;
+    view.screenWidth = backBufferWidth / camera.scale2d.x;
+    view.screenHeight = backBufferHeight / camera.scale2d.y;
+    return view;
 }
 
 bool DEVICE::isPointScreen2DOnRectangleScreen2d(const VEC2& point, const VEC2& halfSize, const VEC3& centre) const {

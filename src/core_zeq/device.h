@@ -122,6 +122,8 @@ public:
     bool isCircleScreen2dOnScreen2D_scaled(float x, float y, float r) const;
     bool isRectangleScreen2dOnScreen2D_scaled(float x, float y, float w, float h) const;
     bool isRectangleWorld2dOnScreen2D_scaled(float x, float y, float w, float h) const;
+    // The 2D view of the camera and surface as they are now.
+    VIEW_2D view2d() const;
     bool isPointScreen2DOnRectangleScreen2d(const VEC2& point, const VEC2& halfSize, const VEC3& centre) const;
     bool isPointScreen2DOnRectangleWorld2d(const VEC2& point, const VEC2& halfSize, const VEC3& centre) const;
     bool isPointScreen2DOnRectangleWorld2d(const VEC2& point, const VEC2& halfSize, const VEC2& centre) const;

@@ -77,4 +77,11 @@ bool FRUSTUM::isCubeAtFrustum(const VEC3& position, const VEC3& scale, const CUB
     return true;
 }
 
+void FRUSTUM::cacheView2d(const VIEW_2D& view) {
+    view2d = view;
+    view2dCached = true;
+}
+
+void FRUSTUM::forgetView2d() { view2dCached = false; }
+
 }  // namespace zeq

@@ -1,8 +1,17 @@
 // Automatic z for drawables registered with a z of exactly 0, so that objects
-// created later draw in front of earlier ones without the host numbering them.
+// created later draw in front of earlier ones without the host numbering them;
+// and the drawing order of one list of drawables by descending key, which the
+// main loop keeps from frame to frame.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace zeq {
+
+class RENDERIZABLE;
 
 class ORDER_RENDER {
 public:
@@ -27,6 +36,37 @@ private:
     static constexpr float kZOrder2dWorld = 0;
     static constexpr float kStep3d = 0.01f;
     static constexpr float kStep2d = 0.1f;
+};
+
+// The objects of a list that are drawn this frame, by descending key, in
+// exactly the order std::sort gives their keys taken in list order. Most
+// frames keep the last frame's order: when that order, walked again, gives
+// strictly descending keys, the sorted order is the only one there is, and
+// it is used without sorting. Ties or any change sort afresh.
+class DRAW_ORDER {
+public:
+    // Starts a frame of a list of `count` objects, none of them drawn yet.
+    void begin(size_t count);
+    // Object `index` of the list is drawn with `key`. Inline: the main loop
+    // calls it for every drawn object of every frame.
+    void draw(size_t index, float key) {
+        keys[index] = key;
+        drawn[index] = 1;
+    }
+    // Appends the drawn objects of `list` (the list given to begin) to `out`.
+    void appendSorted(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out);
+
+private:
+    std::vector<float> keys;
+    std::vector<uint8_t> drawn;
+    // The list indices of the last frame's drawn objects in their order,
+    // then those of the others.
+    std::vector<uint32_t> lastOrder;
+    std::vector<std::pair<float, uint32_t>> sorted;
+
+    bool appendInLastOrder(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out) const;
+    void sortInListOrder();
+    void rememberOrder();
 };
 
 }  // namespace zeq

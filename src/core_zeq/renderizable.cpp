@@ -125,7 +125,12 @@ bool RENDERIZABLE::isOver2ds(DEVICE* device, float x, float y) const {
 
 void RENDERIZABLE::updateAABB() {
     const INFO_PHYSICS* physics = getInfoPhysics();
+    boundsKnown = false;
     if (!isLoaded() || physics == nullptr) return;
+    boundsKnown = true;
+    boundsPosition = position;
+    boundsScale = scale;
+    boundsAngle = angle;
     if (!is3d) {
         float w = 0, h = 0;
         physics->getBounds(&w, &h);
@@ -180,8 +185,6 @@ RENDERIZABLE_TO_TARGET::~RENDERIZABLE_TO_TARGET() {
     if (frameBuffer != 0) glDeleteFramebuffers(1, &frameBuffer);
 }
 
-IS_ON_FRUSTUM::IS_ON_FRUSTUM(const RENDERIZABLE* object_) : object(object_) {}
-
 bool IS_ON_FRUSTUM::isOnFrustum(bool is3d, bool is2dScreen) const {
     if (object == nullptr || device == nullptr) return false;
     float w = 0, h = 0, d = 0;
@@ -191,8 +194,12 @@ bool IS_ON_FRUSTUM::isOnFrustum(bool is3d, bool is2dScreen) const {
         cube.halfDim = VEC3(w / 2, h / 2, d / 2);
         return device->isCubeAtFrustum(object->position, object->scale, cube);
     }
-    if (is2dScreen) return device->isRectangleScreen2dOnScreen2D_scaled(object->position.x, object->position.y, w, h);
-    return device->isRectangleWorld2dOnScreen2D_scaled(object->position.x, object->position.y, w, h);
+    const VEC3& at = object->position;
+    if (const VIEW_2D* cached = device->cachedView2d())
+        return is2dScreen ? cached->isScreenRectangleVisible(at.x, at.y, w, h)
+                          : cached->isWorldRectangleVisible(at.x, at.y, w, h);
+    return is2dScreen ? device->isRectangleScreen2dOnScreen2D_scaled(at.x, at.y, w, h)
+                      : device->isRectangleWorld2dOnScreen2D_scaled(at.x, at.y, w, h);
 }
 
 }  // namespace zeq

@@ -49,6 +49,9 @@ bool segmentMeetsBox(const VEC3& start, const VEC3& end, const VEC3& centre, con
 
 class RENDERIZABLE {
 public:
+    // What the main loop reads of every object in every frame comes first,
+    // with the transform the bounds were last computed for, so that the
+    // loop touches two cache lines of each object instead of four.
     int idScene;
     TYPE_CLASS typeClass;
     bool is3d;
@@ -60,12 +63,22 @@ public:
     bool alwaysRenderize = false;
     bool isRender = true;
     bool enableRender = true;
-    std::map<std::string, std::unique_ptr<DYNAMIC_VAR>> lsDynamicVar;
     bool isRender2Texture = false;
+    float sortKey = 0;
+
+private:
+    // boundsKnown is false until the bounds were computed, and while the
+    // object is not loaded.
+    VEC3 boundsPosition{0, 0, 0};
+    VEC3 boundsScale{1, 1, 1};
+    VEC3 boundsAngle{0, 0, 0};
+    bool boundsKnown = false;
+
+public:
+    std::map<std::string, std::unique_ptr<DYNAMIC_VAR>> lsDynamicVar;
     void* userData = nullptr;
     RENDER_STATE renderState;
     std::string fileName;
-    float sortKey = 0;
 
     // Does not register: each drawable's constructor calls DEVICE::addRenderizable.
     RENDERIZABLE(int idScene, TYPE_CLASS typeClass, bool is3d, bool is2dScreen);
@@ -90,6 +103,13 @@ public:
     virtual bool onRestoreDevice() = 0;
     virtual void onStop() = 0;
     virtual void updateAABB();
+    // updateAABB unless position, angle and scale are what they were at the
+    // last update: the main loop's per-frame call. Games write those members
+    // directly, so the values are compared rather than changes flagged.
+    // Whatever changes an object's shapes calls updateAABB itself.
+    void updateAABBIfMoved() {
+        if (!boundsKnown || !(position == boundsPosition && angle == boundsAngle && scale == boundsScale)) updateAABB();
+    }
 
     int getIdScene() const { return idScene; }
     const char* getFileName() const { return fileName.c_str(); }
@@ -121,7 +141,7 @@ public:
 // The visibility test a drawable runs from its isOnFrustum().
 class IS_ON_FRUSTUM : public COMMON_DEVICE {
 public:
-    explicit IS_ON_FRUSTUM(const RENDERIZABLE* object);
+    explicit IS_ON_FRUSTUM(const RENDERIZABLE* object_) : object(object_) {}
     bool isOnFrustum(bool is3d, bool is2dScreen) const;
 
 private:

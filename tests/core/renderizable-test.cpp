@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -219,6 +220,55 @@ TEST_F(RenderizableBox, UpdateAABBNeedsALoadedObjectWithCollisionInformation) {
     }
 }
 
+// The main loop's per-frame call: games write position, angle and scale
+// directly, so only a changed value may skip nothing. A sentinel written into
+// the bounds after each step shows whether the next step computed them.
+TEST_F(RenderizableBox, UpdateAABBIfMovedComputesOnlyAfterTheTransformChanged) {
+    struct STEP {
+        const char* what;
+        std::function<void(TEST_DRAWABLE&)> write;
+        bool computes;
+    };
+    const STEP steps[] = {
+        {"first frame", [](TEST_DRAWABLE&) {}, true},
+        {"nothing written", [](TEST_DRAWABLE&) {}, false},
+        {"the same values written again",
+         [](TEST_DRAWABLE& o) {
+             o.position = VEC3(o.position.x, o.position.y, o.position.z);
+             o.scale = VEC3(o.scale.x, o.scale.y, o.scale.z);
+         },
+         false},
+        {"moved", [](TEST_DRAWABLE& o) { o.position.x += 3; }, true},
+        {"rotated", [](TEST_DRAWABLE& o) { o.angle.z = kPi / 2; }, true},
+        {"scaled", [](TEST_DRAWABLE& o) { o.scale.y = 2; }, true},
+        {"tilted about x", [](TEST_DRAWABLE& o) { o.angle.x = 0.25f; }, true},
+        {"moved while not loaded",
+         [](TEST_DRAWABLE& o) {
+             o.loaded = false;
+             o.position.y -= 1;
+         },
+         false},
+        {"loaded again, not moved", [](TEST_DRAWABLE& o) { o.loaded = true; }, true},
+        {"settled", [](TEST_DRAWABLE&) {}, false},
+    };
+    const VEC3 sentinel(-1, -1, -1);
+    for (TEST_DRAWABLE* object : {&object2d, &object3d}) {
+        for (const STEP& step : steps) {
+            SCOPED_TRACE(std::string(object->is3d ? "3d: " : "2d: ") + step.what);
+            step.write(*object);
+            object->aabb = sentinel;
+            object->updateAABBIfMoved();
+            EXPECT_EQ(!(object->aabb == sentinel), step.computes);
+        }
+    }
+    // What was computed is what updateAABB gives for the last transform:
+    // quarter turn of the 4 x 6 box scaled (1, 2) in 2D.
+    object2d.aabb = sentinel;
+    object2d.updateAABB();
+    EXPECT_NEAR(object2d.aabb.x, 12, 1e-4);
+    EXPECT_NEAR(object2d.aabb.y, 4, 1e-4);
+}
+
 TEST_F(RenderizableBox, IsOverTestsThePointAgainstTheBoundsInScreenAndWorld) {
     useTestCamera2d();
     object2d.aabb = VEC3(4, 6, 0);  // half size (2, 3)
@@ -364,12 +414,30 @@ TEST_F(RenderizableBox, OnFrustumFor2dWorldAndScreenUsesTheBounds) {
     };
     object2d.aabb = VEC3(10, 2, 0);
     const zeq::IS_ON_FRUSTUM test(&object2d);
-    for (const CASE& c : cases) {
-        SCOPED_TRACE(std::string(c.is2dScreen ? "screen " : "world ") + std::to_string(c.position.x) + ", " +
-                     std::to_string(c.position.y));
-        object2d.position = c.position;
-        EXPECT_EQ(test.isOnFrustum(false, c.is2dScreen), c.visible);
+    // The main loop caches the view for its culling pass; objects exactly
+    // on an edge must be judged the same through the cache.
+    for (const bool cached : {false, true}) {
+        if (cached) device->cacheView2d(device->view2d());
+        for (const CASE& c : cases) {
+            SCOPED_TRACE(std::string(cached ? "cached " : "") + (c.is2dScreen ? "screen " : "world ") +
+                         std::to_string(c.position.x) + ", " + std::to_string(c.position.y));
+            object2d.position = c.position;
+            EXPECT_EQ(test.isOnFrustum(false, c.is2dScreen), c.visible);
+        }
     }
+}
+
+TEST_F(RenderizableBox, CachedViewIsReadUntilForgotten) {
+    useTestCamera2d();
+    object2d.aabb = VEC3(10, 2, 0);
+    object2d.position = VEC3(620, 67.65625f, 0);  // the centre of the visible world
+    const zeq::IS_ON_FRUSTUM test(&object2d);
+    device->cacheView2d(device->view2d());
+    device->camera.position2d = zeq::VEC2(100000, 100000);
+    EXPECT_TRUE(test.isOnFrustum(false, false)) << "the camera moved after the view was cached";
+    device->forgetView2d();
+    EXPECT_EQ(device->cachedView2d(), nullptr);
+    EXPECT_FALSE(test.isOnFrustum(false, false)) << "without a cache the camera is read as it is now";
 }
 
 // Null devices and objects where the base must refuse rather than crash.
