@@ -5,7 +5,8 @@
 // frame ended with glFinish. Each drawer's picture is held against the
 // pixels the layout covers; one that covers something else measures
 // nothing and is skipped with an error. The figures to report are the
-// engine's ms per frame beside SDL2's and the floor's at the same count.
+// engine's ms per frame, with its merging of draws on and off, beside
+// SDL2's and the floor's at the same count.
 //
 // The driver is Mesa's llvmpipe unless GALLIUM_DRIVER names another. The
 // tests' GL fixture runs llvmpipe on the calling thread (LP_NUM_THREADS=0)
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <string>
 
+#include "core_zeq/device.h"
 #include "engine-sprites.h"
 #include "one-draw-floor.h"
 #include "sdl-peer.h"
@@ -87,10 +89,12 @@ ENGINE_FIELD* engineField(benchmark::State& state) {
     return nullptr;
 }
 
+// The third argument turns the device's merging of draws on (1) or off.
 void BM_Engine(benchmark::State& state) {
     ENGINE_FIELD* field = engineField(state);
     if (field == nullptr) return;
     ENGINE_SPRITES& engine = field->engine;
+    engine.game.device->batchDraws = state.range(2) != 0;
     runFrames(
         state, field->layout, [&] { engine.drawFrame(); }, [&] { return engine.litPixels(); });
 }
@@ -139,18 +143,23 @@ void registerAll() {
             const std::string size = std::to_string(kScenes[scene].side) + "px_on_" +
                                      std::to_string(kScenes[scene].width) + "x" +
                                      std::to_string(kScenes[scene].height);
-            benchmark::RegisterBenchmark(("Engine/" + size).c_str(), BM_Engine)
-                ->Args({count, scene})
-                ->Unit(benchmark::kMillisecond);
+            for (const int batching : {1, 0})
+                benchmark::RegisterBenchmark(("Engine/" + size).c_str(), BM_Engine)
+                    ->Args({count, scene, batching})
+                    ->ArgNames({"sprites", "size", "batching"})
+                    ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("Sdl2/" + size).c_str(), BM_Sdl2)
                 ->Args({count, scene})
+                ->ArgNames({"sprites", "size"})
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("OneDrawFloor/" + size).c_str(), BM_OneDrawFloor)
                 ->Args({count, scene})
+                ->ArgNames({"sprites", "size"})
                 ->Unit(benchmark::kMillisecond);
             if (scene == 0 && count == kSetupCount)
                 benchmark::RegisterBenchmark("EngineSetup", BM_EngineSetup)
                     ->Args({count, scene})
+                    ->ArgNames({"sprites", "size"})
                     ->Iterations(1)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
