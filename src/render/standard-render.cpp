@@ -47,22 +47,16 @@ ANIMATION* prepareStandardDraw(RENDERIZABLE& object, ANIMATION_MANAGER& animatio
     return animation;
 }
 
-namespace {
-
-// The device's batch takes the draw when it can merge it; the frame then
-// holds the second texture as after its own draw.
-bool addToBatch(const ANIMATION& animation, const MESH_ZEQ& mesh, unsigned frame, unsigned idTexture1) {
+bool drawMerged(const ANIMATION& animation, BUFFER_GL& frame, unsigned idTexture1) {
     DEVICE* device = COMMON_DEVICE::device;
-    BUFFER_MESH* buffer = mesh.getBuffer(frame);
-    if (device == nullptr || !device->batchDraws || buffer == nullptr || !buffer->bufferGL) return false;
-    if (!device->drawBatch.add(animation.fx.shader, *buffer->bufferGL, idTexture1, animation.blendState,
+    if (device == nullptr || !device->batchDraws ||
+        !device->drawBatch.add(animation.fx.shader, frame, idTexture1, animation.blendState,
                                animation.fx.blendOperation))
         return false;
-    buffer->bufferGL->idTexture1 = idTexture1;
+    // As after the frame's own draw.
+    frame.idTexture1 = idTexture1;
     return true;
 }
-
-}  // namespace
 
 bool renderStandard(RENDERIZABLE& object, ANIMATION_MANAGER& animations, MESH_ZEQ* mesh) {
     ANIMATION* animation = prepareStandardDraw(object, animations, mesh);
@@ -71,7 +65,8 @@ bool renderStandard(RENDERIZABLE& object, ANIMATION_MANAGER& animations, MESH_ZE
     const unsigned idTexture1 = second ? second->idTexture : 0;
     // A negative frame index turns into one past every frame: nothing is drawn.
     const unsigned frame = static_cast<unsigned>(animation->indexFrame);
-    if (addToBatch(*animation, *mesh, frame, idTexture1)) return true;
+    BUFFER_MESH* buffer = mesh->getBuffer(frame);
+    if (buffer != nullptr && buffer->bufferGL && drawMerged(*animation, *buffer->bufferGL, idTexture1)) return true;
     return mesh->render(frame, &animation->fx.shader, idTexture1);
 }
 

@@ -9,6 +9,7 @@ namespace zeq {
 
 class ANIMATION;
 class ANIMATION_MANAGER;
+class BUFFER_GL;
 class DEVICE;
 class MESH_ZEQ;
 class RENDERIZABLE;
@@ -30,6 +31,12 @@ ANIMATION* stepCurrentAnimation(RENDERIZABLE& object, ANIMATION_MANAGER& animati
 // equation of whatever animation is current after its end callbacks. Null
 // (nothing to draw) when `mesh` is null or there is no current animation.
 ANIMATION* prepareStandardDraw(RENDERIZABLE& object, ANIMATION_MANAGER& animations, const MESH_ZEQ* mesh);
+
+// Hands the draw of `frame` with the animation's program, blend function and
+// equation and `idTexture1` on unit 1 to the device's batch, after the
+// caller has set that state as for its own draw; false when the batch
+// cannot merge it (or merging is off), and the caller draws it itself.
+bool drawMerged(const ANIMATION& animation, BUFFER_GL& frame, unsigned idTexture1);
 
 // The whole path with the device's frame time; false (nothing drawn) when
 // `mesh` is null or there is no current animation, otherwise what the draw

@@ -6,6 +6,7 @@
 #include "core_zeq/buffer-gl.h"
 #include "core_zeq/physics.h"
 #include "core_zeq/texture.h"
+#include "render/standard-render.h"
 
 namespace zeq {
 
@@ -46,7 +47,7 @@ bool drawQuad(ANIMATION& animation, BUFFER_GL& frame) {
     animation.fx.setBlendOp();
     animation.fx.shader.update();
     if (const TEXTURE* second = animation.fx.textureStage2) frame.idTexture1 = second->idTexture;
-    return animation.fx.shader.render(&frame);
+    return drawMerged(animation, frame, frame.idTexture1) || animation.fx.shader.render(&frame);
 }
 
 float viewHalfSide(float side) { return side > 0 ? side / 2 : kDefaultHalfSide; }

@@ -3,7 +3,7 @@
 // upper edge, two clockwise triangles in one subset, the frame step that
 // both draw it with, and the resize and collision box of the views that
 // show one picture on a quad of their own. Depends on BUFFER_GL, ANIMATION,
-// INFO_PHYSICS and the math library.
+// INFO_PHYSICS, the math library and the standard path's merged draws.
 #pragma once
 
 #include "core_zeq/math-library.h"
@@ -27,7 +27,8 @@ bool loadQuad(BUFFER_GL& frame, float halfWidth, float halfHeight);
 
 // The part of a frame both draw the same way, after their world matrix is
 // set: the animation's blend equation and effect variables, its second
-// texture (when it has one) on unit 1, and the quad through its program.
+// texture (when it has one) on unit 1, and the quad through its program,
+// merged with its neighbours' draws where it can be.
 bool drawQuad(ANIMATION& animation, BUFFER_GL& frame);
 
 // Half of a view's quad side; a side of 0 or less draws a default size.
