@@ -5,6 +5,7 @@
 // pixel for pixel the same with merging on and off, also after a real
 // context loss; and runs of compatible sprites really become one draw,
 // split exactly where an incompatible one stands between them.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -229,6 +230,18 @@ TEST_F(DrawBatchTest, ASpriteReleasedWhileItsDrawWaitsIsDrawnAsItWouldHaveBeen) 
     const render_test::PIXEL waitingAt = pixelOf2d(-10, -10);
     const size_t at = static_cast<size_t>(waitingAt.y * test_support::glSurfaceWidth() + waitingAt.x);
     EXPECT_NE(0, pictures[0][at].a) << "drawn before it went";
+}
+
+TEST_F(DrawBatchTest, ADrawOutsideTheMainLoopReachesGlAtOnce) {
+    zeq::SPRITE* s = place(asset("quadrants.spt", asset_writer::squareFrame("quadrants.png", kSpriteHalf)),
+                           zeq::VEC3(0, 0, 1));
+    frame();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    batch().resetCounters();
+    ASSERT_TRUE(s->render());
+    const render_test::PIXEL centre = pixelOf2d(0, 0);
+    EXPECT_EQ(255, test_support::readPixel(centre.x, centre.y).a) << "a host calling render() itself";
+    EXPECT_EQ(0u, batch().mergedDraws);
 }
 
 // A hundred overlapping half-transparent sprites in a strict depth order,
