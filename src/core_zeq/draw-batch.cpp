@@ -157,10 +157,10 @@ bool DRAW_BATCH::add(const SHADER& shader, const BUFFER_GL& buffer, unsigned idT
 
 bool DRAW_BATCH::joins(const SHADER& shader, const BUFFER_GL& buffer, unsigned subset, unsigned idTexture1,
                        BLEND_OPENGLES blend, int blendOperation) const {
-    if (shader.idProgram != pending.program || buffer.isIndexBuffer != pending.indexed ||
-        buffer.idTexture0[subset] != pending.texture0 ||
-        idTexture1 != pending.texture1 || blend != pending.blend || blendOperation != pending.blendOperation ||
-        buffer.drawMode.modeCullFace != pending.cullFace || buffer.drawMode.modeFrontFace != pending.frontFace)
+    if (shader.idProgram != pending.program || buffer.isIndexBuffer != pending.indexed) return false;
+    if (buffer.idTexture0[subset] != pending.texture0 || idTexture1 != pending.texture1) return false;
+    if (blend != pending.blend || blendOperation != pending.blendOperation) return false;
+    if (buffer.drawMode.modeCullFace != pending.cullFace || buffer.drawMode.modeFrontFace != pending.frontFace)
         return false;
     // Same program, so the same stage source and variables in the same order;
     // only their values can differ.
