@@ -129,7 +129,8 @@ std::vector<HOSTILE_CASE> hostileCases() {
          {kTextureRefused + "is 16384 x 16384, whose 1073741824 bytes exceed the pixel budget of 268435456"}},
         {"mem-1.7GB-gif-20000-frames-1x1.gif", ENTRY::TEXTURE_LOAD_GIF, false,
          {kTextureRefused + "has 20000" + manyFrames}},
-        {"mem-3GB-gif-60000-frames-1x1.gif", ENTRY::TEXTURE_LOAD_GIF, false, {kTextureRefused + "has 60000" + manyFrames}},
+        {"mem-3GB-gif-60000-frames-1x1.gif", ENTRY::TEXTURE_LOAD_GIF, false,
+         {kTextureRefused + "has 60000" + manyFrames}},
         {"slow-850MB-gif-truncated-1319.gif", ENTRY::TEXTURE_LOAD_GIF, false,
          {kTextureRefused + "ends inside the descriptor of frame 56"}},
         {"success-47B-gif-as-8000x8000-texture.gif", ENTRY::TEXTURE_LOAD, false,
@@ -246,7 +247,8 @@ TEST_P(HOSTILE_INPUTS_TEST, FailsCleanlyWithinItsCaps) {
     std::string logged;
     for (const test_support::LOGGED_LINE& line : log.lines()) logged += line.text + "\n";
     for (const std::string& message : c.messages)
-        EXPECT_EQ(log.count(expand(message, file)), 1u) << "expected: " << expand(message, file) << "\nlogged: " << logged;
+        EXPECT_EQ(log.count(expand(message, file)), 1u)
+            << "expected: " << expand(message, file) << "\nlogged: " << logged;
     if (c.messages.empty()) EXPECT_TRUE(log.lines().empty()) << logged;
 }
 
