@@ -268,8 +268,9 @@ void DRAW_BATCH::draw() {
     bindVertices();
     const GLsizei count = static_cast<GLsizei>(vertices.size() / kVertexFloats);
     if (pending.indexed) {
-        // Drawn as the objects' own element draws are: llvmpipe rasterises
-        // an array draw and an element draw of the same triangles apart.
+        // Drawn as the objects' own element draws are: Mesa's llvmpipe was
+        // seen to rasterise a triangle under two pixels wide from an element
+        // draw and not from an array draw of the same vertices.
         streamIndices(static_cast<size_t>(count));
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
     } else {
