@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core_zeq/mesh-manager.h"
 #include "core_zeq/texture-manager.h"
 #include "core_zeq/texture.h"
 #include "core_zeq/truetype-check.h"
@@ -231,6 +232,24 @@ TEST_P(TrueTypeDamageTest, IsRefusedNamingTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(DejaVuSans, TrueTypeDamageTest, ::testing::ValuesIn(damages()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The managers' ways to a font, the plain texture load of a ".ttf" name
+// among them, all go through the check. Each loads a copy of its own, since
+// the engine logs one error text once.
+TEST_F(TEXTURE_TEST, EveryWayToAFontRefusesADamagedOne) {
+    FONT font(test_support::readFile(kSans));
+    font.put16(font.table("maxp") + 4, 0);
+    const std::string viaAtlas = dir.write("atlas.ttf", font.bytes());
+    const std::string viaMesh = dir.write("mesh.ttf", font.bytes());
+    const std::string viaTexture = dir.write("texture.ttf", font.bytes());
+    test_support::LOG_CAPTURE log;
+    EXPECT_EQ(nullptr, zeq::TEXTURE_MANAGER::getInstance()->loadTTF(viaAtlas.c_str(), nullptr, nullptr, kHeight, false));
+    EXPECT_EQ(nullptr, zeq::MESH_MANAGER::getInstance()->loadTrueTypeFont(viaMesh.c_str(), kHeight, 0, 0, false));
+    EXPECT_EQ(nullptr, zeq::TEXTURE_MANAGER::getInstance()->load(viaTexture.c_str(), true));
+    zeq::MESH_MANAGER::release();
+    for (const std::string& path : {viaAtlas, viaMesh, viaTexture})
+        EXPECT_EQ(1u, log.count("[" + path + "] refused: table 'maxp': the font has no glyphs")) << path;
+}
 
 // The reproducers that once crashed, aborted or hung stb_truetype: the
 // copy in the test data, or else the shared folder beside the repository.
