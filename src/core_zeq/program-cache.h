@@ -6,7 +6,8 @@
 // for a program linked anew. Uploads that go around SHARED_PROGRAM (glUniform
 // on the name) must be followed by forgetValues(), or a later upload of the
 // value it held before would be skipped.
-// Depends on GLES2.
+// Depends on GLES2, and on the draw batch, whose pending run is drawn before
+// a program it may use is deleted.
 #pragma once
 
 #include <cstddef>
