@@ -14,8 +14,9 @@ void writeCutFont(const std::string& path, std::size_t bytes);
 // A TrueType header with no tables at all: whole, and yet nothing to bake.
 void writeFontWithoutTables(const std::string& path);
 // DejaVuSans with every glyph turned into a compound glyph of a kind
-// stb_truetype does not handle: its tables lie where they should, and
-// stb_truetype asserts on the first glyph it bakes.
+// stb_truetype does not handle (it would assert on the first glyph it
+// bakes): its tables lie where they should, and the TrueType check refuses
+// the glyphs.
 void writeFontWithBrokenGlyphs(const std::string& path);
 
 }  // namespace pack_test
