@@ -138,13 +138,21 @@ SHARED_PROGRAM::KNOWN_VALUE* SHARED_PROGRAM::slotOf(int location) {
 bool SHARED_PROGRAM::holds(int location, KIND kind, int count, const float* value) {
     KNOWN_VALUE* slot = slotOf(location);
     if (slot == nullptr) return false;
-    const size_t bytes = sizeof(float) * static_cast<size_t>(count);
     // Bits, not float equality: -0 and 0 differ to a shader, and a NaN the
-    // program holds is held.
-    if (slot->kind == kind && slot->count == count && std::memcmp(slot->value, value, bytes) == 0) return true;
+    // program holds is held. Float by float with copies of a fixed size,
+    // which stay inline: a memcmp call cost more than the four floats'
+    // comparison on every upload.
+    const auto bitsOf = [](const float& f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof(bits));
+        return bits;
+    };
+    bool same = slot->kind == kind && slot->count == count;
+    for (int i = 0; same && i < count; ++i) same = bitsOf(slot->value[i]) == bitsOf(value[i]);
+    if (same) return true;
     slot->kind = kind;
     slot->count = static_cast<std::uint8_t>(count);
-    std::memcpy(slot->value, value, bytes);
+    for (int i = 0; i < count; ++i) std::memcpy(&slot->value[i], &value[i], sizeof(float));
     return false;
 }
 
