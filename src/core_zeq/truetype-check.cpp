@@ -288,6 +288,10 @@ private:
         if (!done.empty && (done.xMin < xMin - slack || done.xMax > xMax + slack || done.yMin < yMin - slack ||
                             done.yMax > yMax + slack))
             return fail(kGlyf, "glyph %zu has points far outside its box", g);
+        // A box that tops out at or under the baseline puts the bitmap's first
+        // row on it; stb asserts on an edge wholly above that row.
+        if (!done.empty && yMax <= 0 && done.yMax > 0)
+            return fail(kGlyf, "glyph %zu has points above the baseline its box stays under", g);
         return true;
     }
 

@@ -35,7 +35,9 @@ constexpr float kHeight = 32.0f;
 
 // Glyph header: contour count, then the box.
 constexpr std::size_t kBoxXMin = 2;
+constexpr std::size_t kBoxYMin = 4;
 constexpr std::size_t kBoxXMax = 6;
+constexpr std::size_t kBoxYMax = 8;
 constexpr std::size_t kEndPoints = 10;
 // The first component of a composite glyph: flags, then the glyph it names.
 constexpr std::size_t kComponentFlags = 10;
@@ -125,6 +127,13 @@ const std::vector<DAMAGE>& damages() {
              for (std::size_t field = 2; field < 10; field += 2) f.put16(f.glyphStart(g) + field, 0);
          },
          "has points far outside its box"},
+        {"PointsAboveASunkenBox",
+         [](FONT& f) {
+             const std::size_t g = simpleGlyph(f, 1);
+             f.put16(f.glyphStart(g) + kBoxYMin, static_cast<std::uint16_t>(-30000));
+             f.put16(f.glyphStart(g) + kBoxYMax, 0);
+         },
+         "has points above the baseline its box stays under"},
         {"ComponentByMatchingPoints",
          [](FONT& f) {
              const std::size_t at = f.glyphStart(compositeGlyph(f)) + kComponentFlags;
