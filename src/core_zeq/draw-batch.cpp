@@ -89,7 +89,10 @@ struct CALLER_STATE {
                             static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
         glBlendEquationSeparate(static_cast<GLenum>(equationRgb), static_cast<GLenum>(equationAlpha));
         enableDepthTest(depthTest);
-        glUseProgram(static_cast<GLuint>(program));
+        // A program deleted while in use went for good when the run's was
+        // bound, and GL refuses its name: none is in use then.
+        const GLuint name = static_cast<GLuint>(program);
+        glUseProgram(name == 0 || glIsProgram(name) == GL_TRUE ? name : 0);
     }
 };
 
