@@ -133,11 +133,13 @@ TEST_F(DrawBatchTest, AMixedSceneLooksTheSameMergedOrNotAlsoAfterARealContextLos
     constexpr int kSprites = 180;
     std::vector<zeq::SPRITE*> sprites;
     for (int i = 0; i < kSprites; ++i) {
-        // Two depths a kind, so that runs of one kind form (the sort puts
-        // equal depths in no order of their own) and overlap the next kind.
+        // Two bands of depth a kind, so that runs of one kind form and
+        // overlap the next kind; no two depths equal, as the sort leaves
+        // equal ones in no order of their own.
         const size_t kind = static_cast<size_t>(i) % kinds.size();
         const zeq::VEC3 at(static_cast<float>(i * 7 % 56 - 28), static_cast<float>(i * 5 % 50 - 25),
-                           0.5f + static_cast<float>(kind) * 0.1f + static_cast<float>(i % 2) * 0.05f);
+                           0.5f + static_cast<float>(kind) * 0.1f + static_cast<float>(i % 2) * 0.05f +
+                               static_cast<float>(i) * 1e-4f);
         zeq::SPRITE* s = place(kinds[kind], at, false, i % 9 == 8);
         s->scale = zeq::VEC3(0.75f + static_cast<float>(i % 5) * 0.5f, 1 + static_cast<float>(i % 3) * 0.5f, 1);
         s->angle.z = static_cast<float>(i % 6) * 15;
