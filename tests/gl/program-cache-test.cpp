@@ -218,15 +218,13 @@ TEST_F(ProgramCacheTest, AfterARealLossEachPairLinksOnceAndTheValuesAreUploadedA
     white.reset();
     ASSERT_TRUE(test_support::loseGlContext());
     glEnable(GL_CULL_FACE);
-    constexpr unsigned kMaxNames = 4096;
-    std::vector<GLuint> taken;
-    while (taken.size() < kMaxNames && (taken.empty() || taken.back() < oldName)) taken.push_back(glCreateProgram());
+    const std::vector<unsigned> taken = test_support::takeProgramNamesUpTo(oldName);
     ASSERT_EQ(oldName, taken.back()) << "the new context reuses the name; without that this test shows nothing";
 
     a.shader.onRestore();
     b.shader.onRestore();
     EXPECT_TRUE(glIsProgram(oldName)) << "the new context's program of that name survives";
-    for (GLuint name : taken) glDeleteProgram(name);
+    for (unsigned name : taken) glDeleteProgram(name);
 
     const std::uint64_t linked = zeq::PROGRAM_CACHE::linkedCount();
     // Restored with the values they had: the new program holds none of them.

@@ -212,11 +212,7 @@ TEST_F(ShaderProgramTest, OnRestoreAfterALostContextForgetsWithoutDeleting) {
     ASSERT_TRUE(test_support::loseGlContext());
     glEnable(GL_CULL_FACE);
 
-    // Names are handed out afresh in the new context: take programs until
-    // one has the old name, so that a stray delete would hit it.
-    constexpr unsigned kMaxNames = 4096;
-    std::vector<GLuint> taken;
-    while (taken.size() < kMaxNames && (taken.empty() || taken.back() < oldName)) taken.push_back(glCreateProgram());
+    const std::vector<unsigned> taken = test_support::takeProgramNamesUpTo(oldName);
     ASSERT_EQ(oldName, taken.back()) << "the new context reuses the name; without that this test shows nothing";
 
     old.onRestore();
@@ -229,7 +225,7 @@ TEST_F(ShaderProgramTest, OnRestoreAfterALostContextForgetsWithoutDeleting) {
                          old.locSample1, old.locNormal})
         EXPECT_EQ(-1, location);
     EXPECT_TRUE(glIsProgram(oldName)) << "the new context's program of that name survives";
-    for (GLuint name : taken) glDeleteProgram(name);
+    for (unsigned name : taken) glDeleteProgram(name);
 
     // Rebuilt in the new context, it draws again.
     ASSERT_TRUE(old.compileShader(&yellow, nullptr));

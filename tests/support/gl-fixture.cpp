@@ -109,6 +109,13 @@ int glSurfaceHeight() { return kDefaultSurfaceSize; }
     return ensureGlContext();
 }
 
+std::vector<unsigned> takeProgramNamesUpTo(unsigned name) {
+    constexpr std::size_t kMaxNames = 4096;
+    std::vector<unsigned> taken;
+    while (taken.size() < kMaxNames && (taken.empty() || taken.back() < name)) taken.push_back(glCreateProgram());
+    return taken;
+}
+
 RGBA8 readPixel(int x, int y) {
     const std::vector<RGBA8> pixels = readRegion(x, y, 1, 1);
     return pixels.empty() ? RGBA8{} : pixels.front();

@@ -40,6 +40,12 @@ int glSurfaceHeight();
 // situation of an Android host whose context was lost.
 [[nodiscard]] ::testing::AssertionResult loseGlContext();
 
+// After a loss: creates programs in the new context until one gets `name`
+// again (at most 4096), so that a stray delete of a stale name would hit a
+// live program. The caller deletes what it got; the last one is `name` when
+// the context reuses it.
+std::vector<unsigned> takeProgramNamesUpTo(unsigned name);
+
 // Pixels of the currently bound framebuffer, read with glReadPixels.
 // readRegion gives `width * height` pixels row by row, bottom row first
 // (GL's order): the pixel (x + i, y + j) is at index j * width + i.
