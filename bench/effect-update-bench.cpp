@@ -2,11 +2,9 @@
 // each advance both stages and upload their values, beside a bare loop that
 // issues the same glUseProgram and glUniform calls with precomputed values.
 //
-// Compiling 10,000 programs on a software rasteriser would take minutes and
-// measure nothing a frame pays, so every effect here draws with the one
-// program built from the library's "blend.ps"; the CPU work per effect (the
-// variable updates, the program switch and the four uploads) is the same as
-// with a program of its own.
+// Every effect's stage has the library's "blend.ps" source, so all of them
+// hold the one program the cache links for it, as animations of one asset do;
+// each still advances and uploads values of its own.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -26,7 +24,7 @@ constexpr float kFrameDelta = 1.0f / 60;
 
 struct SHARED_PROGRAM_EFFECTS {
     zeq::SHADER_CFG_LOADER library;
-    zeq::FX source;  // owns the one program
+    zeq::FX source;  // the first holder of the shared program
     std::vector<std::unique_ptr<zeq::EFFECT_SHADER>> pixel, vertex;
     std::vector<std::unique_ptr<zeq::SHADER>> programs;
 
@@ -46,8 +44,7 @@ struct SHARED_PROGRAM_EFFECTS {
             }
             ps->restart();
             auto program = std::make_unique<zeq::SHADER>();
-            program->idProgram = source.shader.idProgram;
-            program->pixelStage = stage;
+            if (!program->compileShader(stage, nullptr) || program->idProgram != source.shader.idProgram) return false;
             pixel.push_back(std::move(ps));
             vertex.push_back(std::make_unique<zeq::EFFECT_SHADER>());
             programs.push_back(std::move(program));
@@ -55,9 +52,6 @@ struct SHARED_PROGRAM_EFFECTS {
         return variableCount() == 4;
     }
     unsigned variableCount() const { return pixel.front()->shader->getTotalVar(); }
-    ~SHARED_PROGRAM_EFFECTS() {
-        for (auto& program : programs) program->idProgram = 0;  // the program is the source's
-    }
 };
 
 bool prepare(benchmark::State& state, SHARED_PROGRAM_EFFECTS& effects) {
