@@ -17,7 +17,7 @@ class SHARED_PROGRAM;
 
 // One uniform variable of a stage. Only the first `sizeVar` entries of each
 // array are meaningful.
-struct VAR_SHADER {
+struct alignas(64) VAR_SHADER {
     static constexpr int kMaxComponents = 4;
 
     explicit VAR_SHADER(TYPE_VAR_SHADER type);
@@ -28,16 +28,18 @@ struct VAR_SHADER {
     // are left alone.
     void set(const float* min, const float* max, float timeSeconds);
 
-    TYPE_VAR_SHADER varType;
-    int location = -1;  // GL uniform location; -1 until looked up
-    std::string name;
-    int sizeVar;
+    // What every frame's step and upload read comes first, within one cache
+    // line; the ends (read when a component arrives) and the name follow.
     float current[kMaxComponents] = {0, 0, 0, 0};  // uploaded at the next draw
-    float minValue[kMaxComponents] = {0, 0, 0, 0};
-    float maxValue[kMaxComponents] = {0, 0, 0, 0};
     float step[kMaxComponents] = {0, 0, 0, 0};
     bool running[kMaxComponents] = {true, true, true, true};
     bool increasing[kMaxComponents] = {false, false, false, false};
+    TYPE_VAR_SHADER varType;
+    int sizeVar;
+    int location = -1;  // GL uniform location; -1 until looked up
+    float minValue[kMaxComponents] = {0, 0, 0, 0};
+    float maxValue[kMaxComponents] = {0, 0, 0, 0};
+    std::string name;
 };
 
 class BASE_SHADER {
