@@ -249,7 +249,9 @@ TEST_P(HOSTILE_INPUTS_TEST, FailsCleanlyWithinItsCaps) {
     for (const std::string& message : c.messages)
         EXPECT_EQ(log.count(expand(message, file)), 1u)
             << "expected: " << expand(message, file) << "\nlogged: " << logged;
-    if (c.messages.empty()) EXPECT_TRUE(log.lines().empty()) << logged;
+    if (c.messages.empty()) {
+        EXPECT_TRUE(log.lines().empty()) << logged;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, HOSTILE_INPUTS_TEST, ::testing::ValuesIn(hostileCases()), caseName);
