@@ -19,17 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "asset-writer/asset-writer.h"
 #include "core_zeq/core-manager.h"
 #include "core_zeq/device.h"
-#include "core_zeq/platform/common-jni.h"
 #include "core_zeq/scene.h"
 #include "render/render-2-texture.h"
 #include "render/sprite.h"
 #include "support/engine-frames.h"
 #include "support/gl-fixture.h"
 #include "support/idle-engine.h"
-#include "support/temp-dir.h"
 
 namespace {
 
@@ -47,24 +44,11 @@ public:
     std::unique_ptr<zeq::RENDER_2_TEXTURE> target;
 
     TARGET_FIELD() {
-        static const test_support::TEMP_DIR dir;
-        util::COMMON_JNI::getInstance()->writableDirectory = dir.path();
-        const std::string path = dir.file("tiny.spt");
-        std::string error;
-        if (!asset_writer::writeFile(bench_support::squareSprite("#FF8000", kHalfSide), path, {}, error)) return;
+        const std::string path = bench_support::writeAsset(bench_support::squareSprite("#FF8000", kHalfSide), "tiny.spt");
+        if (path.empty()) return;
         const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
-        game.initGl(width, height);
-        game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
-        game.setScene(&scene);
-        game.loop(nullptr, nullptr);
-        for (int i = 0; i < kSprites; ++i) {
-            auto sprite = std::make_unique<zeq::SPRITE>(&scene, false, false);
-            if (!sprite->load(path.c_str())) return;
-            sprite->position = zeq::VEC3(static_cast<float>(i % width - width / 2) + kHalfSide,
-                                         static_cast<float>(i / width % height - height / 2) + kHalfSide,
-                                         1 + static_cast<float>(i) * 0.001f);
-            sprites.push_back(std::move(sprite));
-        }
+        bench_support::startGame(game, scene, width, height);
+        if (!bench_support::addSpriteGrid(scene, path, kSprites, width, height, kHalfSide, sprites)) return;
         target = std::make_unique<zeq::RENDER_2_TEXTURE>(&scene, false, false);
         const unsigned w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
         ready = target->load(w, h, w, h, "bench-target", false, nullptr);

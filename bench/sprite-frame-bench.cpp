@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "asset-writer/asset-writer.h"
 #include "core_zeq/animation.h"
 #include "core_zeq/core-manager.h"
 #include "core_zeq/device.h"
@@ -56,15 +55,7 @@ public:
         if (path.empty()) return;
         const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
         bench_support::startGame(game, scene, width, height);
-        sprites.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            auto sprite = std::make_unique<zeq::SPRITE>(&scene, false, false);
-            if (!sprite->load(path.c_str())) return;
-            sprite->position = zeq::VEC3(static_cast<float>(i % width - width / 2) + kHalfSide,
-                                         static_cast<float>(i / width % height - height / 2) + kHalfSide,
-                                         1 + static_cast<float>(i) * 0.001f);
-            sprites.push_back(std::move(sprite));
-        }
+        if (!bench_support::addSpriteGrid(scene, path, count, width, height, kHalfSide, sprites)) return;
         game.loop(nullptr, nullptr);
         ready = game.device->count2dRendered == count;
     }

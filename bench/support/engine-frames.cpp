@@ -38,6 +38,20 @@ void startGame(test_support::IDLE_GAME& game, test_support::IDLE_SCENE& scene, i
     game.loop(nullptr, nullptr);
 }
 
+bool addSpriteGrid(test_support::IDLE_SCENE& scene, const std::string& path, int count, int width, int height,
+                   float halfSide, std::vector<std::unique_ptr<zeq::SPRITE>>& sprites) {
+    sprites.reserve(sprites.size() + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto sprite = std::make_unique<zeq::SPRITE>(&scene, false, false);
+        if (!sprite->load(path.c_str())) return false;
+        sprite->position = zeq::VEC3(static_cast<float>(i % width - width / 2) + halfSide,
+                                     static_cast<float>(i / width % height - height / 2) + halfSide,
+                                     1 + static_cast<float>(i) * 0.001f);
+        sprites.push_back(std::move(sprite));
+    }
+    return true;
+}
+
 bool haveGlContext(benchmark::State& state) {
     if (test_support::ensureGlContext()) return true;
     state.SkipWithError("no GL context");

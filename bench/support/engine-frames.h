@@ -9,8 +9,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "asset-writer/asset-writer.h"
+#include "render/sprite.h"
 #include "support/idle-engine.h"
 
 namespace bench_support {
@@ -27,6 +29,13 @@ std::string writeAsset(const asset_writer::ASSET& asset, const char* name);
 // Starts `game` on a surface of width x height with a 2D design size of the
 // same, `scene` current, and runs its first frame.
 void startGame(test_support::IDLE_GAME& game, test_support::IDLE_SCENE& scene, int width, int height);
+
+// Adds `count` sprites of the asset at `path` to `scene`, one a pixel across
+// a width x height surface from its bottom-left corner, each a thousandth
+// nearer than the one before so the drawing order is defined; false when one
+// fails to load.
+bool addSpriteGrid(test_support::IDLE_SCENE& scene, const std::string& path, int count, int width, int height,
+                   float halfSide, std::vector<std::unique_ptr<zeq::SPRITE>>& sprites);
 
 // True when the tests' GL fixture gives a context; otherwise the benchmark
 // is skipped with an error.
