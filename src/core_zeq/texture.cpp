@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core_zeq/asset-header.h"
+#include "core_zeq/draw-batch.h"
 #include "core_zeq/file-util.h"
 #include "core_zeq/image-check.h"
 #include "core_zeq/log-util.h"
@@ -201,6 +202,9 @@ TEXTURE::~TEXTURE() { release(); }
 void TEXTURE::release() {
     if (idTexture) {
         const GLuint name = idTexture;
+        // A merged run still to come may sample this texture; once deleted,
+        // its name may already be another texture's.
+        flushDrawBatch();
         glDeleteTextures(1, &name);
     }
     idTexture = 0;

@@ -6,7 +6,8 @@
 // host, TrueType glyph atlases, and, when nothing here can decode a file,
 // pixels or a ready texture from the Java host. Depends on GLES2, stb
 // (image, truetype), lodepng, the image checks, the uber image reader, the
-// file utilities and the Java bridge.
+// file utilities, the Java bridge, and the draw batch, whose pending run is
+// drawn before a texture it may sample is deleted.
 #pragma once
 
 #include <stb_truetype.h>
