@@ -1,6 +1,7 @@
-// Per-frame CPU cost of animated effects: 10,000 effects of four variables
-// each advance both stages and upload their values, beside a bare loop that
-// issues the same glUseProgram and glUniform calls with precomputed values.
+// Per-frame CPU cost of animated effects: 1,000 or 10,000 effects of four
+// variables each advance both stages and upload their values, beside a bare
+// loop that issues the same glUseProgram and glUniform calls with
+// precomputed values.
 //
 // Every effect's stage has the library's "blend.ps" source, so all of them
 // hold the one program the cache links for it, as animations of one asset do;
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kEffects = 10000;
 constexpr float kFrameDelta = 1.0f / 60;
 
 struct SHARED_PROGRAM_EFFECTS {
@@ -28,13 +28,13 @@ struct SHARED_PROGRAM_EFFECTS {
     std::vector<std::unique_ptr<zeq::EFFECT_SHADER>> pixel, vertex;
     std::vector<std::unique_ptr<zeq::SHADER>> programs;
 
-    bool build() {
+    bool build(int count) {
         if (!library.parserCFGFromResource()) return false;
         zeq::SHADER_CFG* blend = library.getShader("blend.ps");
         if (blend == nullptr ||
             !source.loadNewShader(blend, nullptr, zeq::TYPE_ANIMATION_PING_PONG_LOOP, 2, zeq::TYPE_ANIMATION_PAUSED, 1))
             return false;
-        for (int i = 0; i < kEffects; ++i) {
+        for (int i = 0; i < count; ++i) {
             auto ps = std::make_unique<zeq::EFFECT_SHADER>();
             zeq::BASE_SHADER* stage =
                 ps->loadEffect(blend->fileName.c_str(), blend->code.c_str(), zeq::TYPE_ANIMATION_PING_PONG_LOOP);
@@ -55,11 +55,12 @@ struct SHARED_PROGRAM_EFFECTS {
 };
 
 bool prepare(benchmark::State& state, SHARED_PROGRAM_EFFECTS& effects) {
+    const int count = static_cast<int>(state.range(0));
     if (!test_support::ensureGlContext()) {
         state.SkipWithError("no GL context");
         return false;
     }
-    if (!effects.build()) {
+    if (!effects.build(count)) {
         state.SkipWithError("could not build the effects");
         return false;
     }
@@ -69,15 +70,16 @@ bool prepare(benchmark::State& state, SHARED_PROGRAM_EFFECTS& effects) {
 void BM_EngineEffects(benchmark::State& state) {
     SHARED_PROGRAM_EFFECTS effects;
     if (!prepare(state, effects)) return;
+    const size_t count = effects.pixel.size();
     for (auto _ : state) {
-        for (int i = 0; i < kEffects; ++i) {
+        for (size_t i = 0; i < count; ++i) {
             effects.pixel[i]->updateEffect(kFrameDelta);
             effects.vertex[i]->updateEffect(kFrameDelta);
             effects.programs[i]->update();
         }
     }
     glFinish();
-    state.SetItemsProcessed(state.iterations() * kEffects);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
 
 void BM_BareUniformLoop(benchmark::State& state) {
@@ -87,11 +89,12 @@ void BM_BareUniformLoop(benchmark::State& state) {
     const zeq::BASE_SHADER& stage = *effects.pixel.front()->shader;
     GLint locations[4];
     for (unsigned v = 0; v < 4; ++v) locations[v] = stage.getVar(v)->location;
-    std::vector<float> values(static_cast<size_t>(kEffects) * 12);
+    const size_t count = effects.pixel.size();
+    std::vector<float> values(count * 12);
     for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 97) / 97;
     for (auto _ : state) {
-        for (int i = 0; i < kEffects; ++i) {
-            const float* v = &values[static_cast<size_t>(i) * 12];
+        for (size_t i = 0; i < count; ++i) {
+            const float* v = &values[i * 12];
             glUseProgram(program);
             glUniform1f(locations[0], v[0]);
             glUniform1f(locations[1], v[1]);
@@ -100,10 +103,10 @@ void BM_BareUniformLoop(benchmark::State& state) {
         }
     }
     glFinish();
-    state.SetItemsProcessed(state.iterations() * kEffects);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
 
 }  // namespace
 
-BENCHMARK(BM_EngineEffects)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareUniformLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineEffects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareUniformLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
