@@ -623,10 +623,18 @@ void PARTICLE::onStop() {
 // stage clock stay as they were, so the kept arrays always match the count.
 bool PARTICLE::onRestoreDevice() {
     texture = nullptr;
-    // The old buffer and program names belong to the lost context: forget
-    // them, never delete them (the new context may reuse the numbers).
-    indexBuffer = 0;
-    for (auto& each : lsAnimation) each->fx.shader.onRestore();
+    if (indexBuffer != 0) {
+        // Rebuilt while its context lives (a copy made onto it; a stop
+        // deletes the buffer first): the buffer goes now, and the program
+        // references go back to the cache with the animations the rebuild
+        // replaces.
+        glDeleteBuffers(1, &indexBuffer);
+        indexBuffer = 0;
+    } else {
+        // The old program names belong to the lost context: forget them,
+        // never delete them (the new context may reuse the numbers).
+        for (auto& each : lsAnimation) each->fx.shader.onRestore();
+    }
     const std::string identity = fileName;
     std::vector<std::string> pieces;
     for (std::size_t start = 0;;) {
