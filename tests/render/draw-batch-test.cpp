@@ -171,10 +171,12 @@ TEST_F(DrawBatchTest, AMixedSceneLooksTheSameMergedOrNotAlsoAfterARealContextLos
     zeq::RENDER_2_TEXTURE* target = make<zeq::RENDER_2_TEXTURE>(false, false);
     ASSERT_TRUE(target->load(24, 24, 32, 32, "batch-target", false, nullptr));
     target->position = zeq::VEC3(14, 14, 0.2f);
-    for (int i = 0; i < 12; ++i)
-        ASSERT_TRUE(target->addObject2Render(
-            place(kinds[static_cast<size_t>(i) % kinds.size()],
-                  zeq::VEC3(static_cast<float>(i % 4) * 6 - 9, static_cast<float>(i / 4) * 6 - 6, 0.5f))));
+    std::vector<zeq::SPRITE*> held;
+    for (int i = 0; i < 12; ++i) {
+        held.push_back(place(kinds[static_cast<size_t>(i) % kinds.size()],
+                             zeq::VEC3(static_cast<float>(i % 4) * 6 - 9, static_cast<float>(i / 4) * 6 - 6, 0.5f)));
+        ASSERT_TRUE(target->addObject2Render(held.back()));
+    }
 
     const std::vector<RGBA8> merged = frameMerged(true);
     // Runs are split wherever a blend or tint of its own stands in one.
@@ -187,9 +189,12 @@ TEST_F(DrawBatchTest, AMixedSceneLooksTheSameMergedOrNotAlsoAfterARealContextLos
     game->onStop();
     loseContextAndRestore();
     dress();
+    // A stop gives the target's objects back and the restore leaves them
+    // out; the game adds them again, and the picture is the one before.
+    for (zeq::SPRITE* s : held) ASSERT_TRUE(target->addObject2Render(s));
     const std::vector<RGBA8> restored = frameMerged(true);
     EXPECT_LT(3 * batch().mergedDraws, 2 * batch().mergedFrames);
-    EXPECT_GT(covered(restored), restored.size() / 2);
+    EXPECT_TRUE(samePixels(merged, restored)) << "restored";
     EXPECT_TRUE(samePixels(restored, frameMerged(false))) << "restored";
 }
 
