@@ -20,9 +20,6 @@ constexpr int kClipComponents = 4;  // x y z w, as gl_Position
 constexpr int kUvComponents = 2;
 constexpr int kVertexFloats = kClipComponents + kUvComponents;
 constexpr GLsizei kVertexStride = kVertexFloats * sizeof(float);
-// A run is drawn before it grows past what 16-bit indices address; the
-// buffer stays a megabyte and a half however many objects a frame has.
-constexpr size_t kMaxPendingVertices = 65536;
 // glGetUniformfv writes as many floats as the uniform's GLSL type has,
 // which may be more than the variable's own components.
 constexpr int kMaxUniformFloats = 16;
@@ -37,14 +34,15 @@ const MATRIX kIdentity = [] {
 // w = 1, the matrix read column-major, so row r of the engine's row-major
 // matrix multiplies component r. Summed in the order the GPU sums the
 // columns; the merged draw's identity matrix then passes it through
-// unchanged (a product by 1 or 0 and a sum with 0 are exact).
-void clipPosition(const VEC3& p, const MATRIX& m, float* out) {
-    for (unsigned c = 0; c < kClipComponents; ++c) {
-        float sum = p.x * m(0, c);
-        sum = sum + p.y * m(1, c);
-        sum = sum + p.z * m(2, c);
-        out[c] = sum + m(3, c);
-    }
+// unchanged (a product by 1 or 0 and a sum with 0 are exact). Written as
+// rows scaled and added, all four components at once, which compilers turn
+// into vector instructions.
+void clipPosition(const VEC3& p, const MATRIX& m, float* __restrict out) {
+    const float* row0 = &m._11;
+    const float* row1 = &m._21;
+    const float* row2 = &m._31;
+    const float* row3 = &m._41;
+    for (unsigned c = 0; c < kClipComponents; ++c) out[c] = ((p.x * row0[c] + p.y * row1[c]) + p.z * row2[c]) + row3[c];
 }
 
 void uploadUniform(int location, int components, const float* value) {
@@ -127,7 +125,7 @@ void DRAW_BATCH::beforeDirectDraw() {
 }
 
 void DRAW_BATCH::onStop() {
-    vertices.clear();
+    pendingVertices = 0;
     pendingSubsets = 0;
     deleteBuffers();
 }
@@ -148,13 +146,25 @@ bool DRAW_BATCH::add(const SHADER& shader, const BUFFER_GL& buffer, unsigned idT
         return false;
     }
     for (unsigned subset = 0; subset < buffer.totalSubset; ++subset) {
-        const size_t room = kMaxPendingVertices - vertices.size() / kVertexFloats;
-        if (pendingSubsets != 0 && (buffer.cpuSubsets[subset].position.size() > room ||
+        if (pendingSubsets != 0 && (buffer.cpuSubsets[subset].position.size() > room() ||
                                     !joins(shader, buffer, subset, idTexture1, blend, blendOperation)))
             flush();
         if (pendingSubsets == 0) start(shader, buffer, subset, idTexture1, blend, blendOperation);
         append(buffer, subset);
     }
+    return true;
+}
+
+bool DRAW_BATCH::extend(const SHADER& shader, const BUFFER_GL& buffer, unsigned idTexture1, BLEND_OPENGLES blend,
+                        int blendOperation) {
+    if (!deferring || pendingSubsets == 0 || !mergeable(shader, buffer)) return false;
+    size_t needed = 0;
+    for (unsigned subset = 0; subset < buffer.totalSubset; ++subset) {
+        if (!joins(shader, buffer, subset, idTexture1, blend, blendOperation)) return false;
+        needed += buffer.cpuSubsets[subset].position.size();
+    }
+    if (needed > room()) return false;
+    for (unsigned subset = 0; subset < buffer.totalSubset; ++subset) append(buffer, subset);
     return true;
 }
 
@@ -216,24 +226,27 @@ void DRAW_BATCH::start(const SHADER& shader, const BUFFER_GL& buffer, unsigned s
 void DRAW_BATCH::append(const BUFFER_GL& buffer, unsigned subset) {
     const BUFFER_GL::CPU_SUBSET& copy = buffer.cpuSubsets[subset];
     const MATRIX& mvp = SHADER::mvpMatrix;
-    const size_t first = vertices.size();
-    vertices.resize(first + copy.position.size() * kVertexFloats);
-    float* out = vertices.data() + first;
-    for (size_t k = 0; k < copy.position.size(); ++k, out += kVertexFloats) {
-        clipPosition(copy.position[k], mvp, out);
-        out[kClipComponents] = copy.uv[k].x;
-        out[kClipComponents + 1] = copy.uv[k].y;
+    if (vertices.empty()) vertices.resize(kMaxPendingVertices * kVertexFloats);
+    float* out = vertices.data() + pendingVertices * kVertexFloats;
+    const size_t count = copy.position.size();
+    const VEC3* position = copy.position.data();
+    const VEC2* uv = copy.uv.data();
+    for (size_t k = 0; k < count; ++k, out += kVertexFloats) {
+        clipPosition(position[k], mvp, out);
+        out[kClipComponents] = uv[k].x;
+        out[kClipComponents + 1] = uv[k].y;
     }
+    pendingVertices += count;
     lastMvp = mvp;
     ++pendingSubsets;
 }
 
 void DRAW_BATCH::flush() {
     if (pendingSubsets == 0) return;
-    if (!vertices.empty()) draw();
+    if (pendingVertices != 0) draw();
     ++mergedDraws;
     mergedFrames += pendingSubsets;
-    vertices.clear();
+    pendingVertices = 0;
     pendingSubsets = 0;
 }
 
@@ -269,7 +282,7 @@ void DRAW_BATCH::draw() {
     if (pending.texture1 != 0) glUniform1i(pending.locSample1, 1);
 
     bindVertices();
-    const GLsizei count = static_cast<GLsizei>(vertices.size() / kVertexFloats);
+    const GLsizei count = static_cast<GLsizei>(pendingVertices);
     if (pending.indexed) {
         // Drawn as the objects' own element draws are: Mesa's llvmpipe was
         // seen to rasterise a triangle under two pixels wide from an element
@@ -294,7 +307,7 @@ void DRAW_BATCH::bindVertices() {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     // A new store each time: the driver need not wait for the last draw
     // from the old one.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pendingVertices * kVertexStride), vertices.data(),
                  GL_STREAM_DRAW);
     const GLuint position = static_cast<GLuint>(pending.locPosition);
     glEnableVertexAttribArray(position);

@@ -50,6 +50,13 @@ public:
     // run has then been drawn, and the caller draws this one itself.
     bool add(const SHADER& shader, const BUFFER_GL& buffer, unsigned idTexture1, BLEND_OPENGLES blend,
              int blendOperation);
+    // Takes the draw only when all of it joins the pending run as it is,
+    // before the caller has set any GL state or uploaded any value for it:
+    // the run's first draw set the same, and the run is drawn with its own
+    // state. False, with nothing done, otherwise: the caller then sets its
+    // state and calls add().
+    bool extend(const SHADER& shader, const BUFFER_GL& buffer, unsigned idTexture1, BLEND_OPENGLES blend,
+                int blendOperation);
     // Draws the pending run, if any. GL is left as the run's own draws would
     // have left it where every draw sets its state anew (textures, samplers,
     // culling, buffers), and as it was found where the caller may already
@@ -110,6 +117,8 @@ private:
     void start(const SHADER& shader, const BUFFER_GL& buffer, unsigned subset, unsigned idTexture1,
                BLEND_OPENGLES blend, int blendOperation);
     void append(const BUFFER_GL& buffer, unsigned subset);
+    // Vertices the pending run can still take.
+    size_t room() const { return kMaxPendingVertices - pendingVertices; }
     void draw();
     // The run's vertices into the streaming buffer, bound to the attributes.
     void bindVertices();
@@ -117,10 +126,17 @@ private:
     void streamIndices(size_t count);
     void deleteBuffers();
 
+    // A run is drawn before it grows past what 16-bit indices address; the
+    // buffer stays a megabyte and a half however many objects a frame has.
+    static constexpr size_t kMaxPendingVertices = 65536;
+
     bool deferring = false;
     STATE pending;
     unsigned pendingSubsets = 0;
-    std::vector<float> vertices;  // x y z w of the clip position, then u v
+    // x y z w of the clip position, then u v, for each vertex; sized for
+    // kMaxPendingVertices once, so appending never grows or clears it.
+    std::vector<float> vertices;
+    size_t pendingVertices = 0;
     MATRIX lastMvp;               // of the run's last object
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;

@@ -394,15 +394,49 @@ MATRIX* MatrixAffineTransformation2D(MATRIX* out, float scaling, const VEC2* rot
     return out;
 }
 
+// S * Rz * Ry * Rx with the translation in the last row, written out: each
+// entry is the sum of the same non-zero products, in the same order, that
+// the chain of MatrixMultiply calls adds, so the values are the chain's (a
+// product by 0 or 1 and a sum with 0 are exact). An angle of 0 skips its
+// sine and cosine, which are 0 and 1 exactly.
 MATRIX* MatrixTranslationRotationScale(MATRIX* out, const VEC3* position, const VEC3* angle, const VEC3* scale) {
-    static MATRIX work;
-    MatrixScaling(out, scale->x, scale->y, scale->z);
-    MatrixMultiply(out, out, MatrixRotationZ(&work, angle->z));
-    MatrixMultiply(out, out, MatrixRotationY(&work, angle->y));
-    MatrixMultiply(out, out, MatrixRotationX(&work, angle->x));
-    out->_41 = position->x;
-    out->_42 = position->y;
-    out->_43 = position->z;
+    const auto cosSin = [](float a, float& c, float& s) {
+        c = 1;
+        s = 0;
+        if (a != 0) {
+            c = std::cos(a);
+            s = std::sin(a);
+        }
+    };
+    float cx, sx, cy, sy, cz, sz;
+    cosSin(angle->x, cx, sx);
+    cosSin(angle->y, cy, sy);
+    cosSin(angle->z, cz, sz);
+    // S * Rz: rows (a0, a1, 0) for x and y, (0, 0, scale z) for z.
+    const float a00 = scale->x * cz, a01 = scale->x * sz;
+    const float a10 = scale->y * -sz, a11 = scale->y * cz;
+    const float a22 = scale->z;
+    // * Ry: row (b0, b1, b2).
+    const float b00 = a00 * cy, b01 = a01, b02 = a00 * -sy;
+    const float b10 = a10 * cy, b11 = a11, b12 = a10 * -sy;
+    const float b20 = a22 * sy, b22 = a22 * cy;
+    // * Rx: (b0, b1 * cx + b2 * -sx, b1 * sx + b2 * cx); row z has b1 = 0.
+    *out = {b00, b01 * cx + b02 * -sx, b01 * sx + b02 * cx, 0,
+            b10, b11 * cx + b12 * -sx, b11 * sx + b12 * cx, 0,
+            b20, b22 * -sx, b22 * cx, 0,
+            position->x, position->y, position->z, 1};
+    return out;
+}
+
+MATRIX* MatrixMultiplyAffine(MATRIX* out, const MATRIX* a, const MATRIX* b) {
+    MATRIX r;
+    for (unsigned row = 0; row < 3; ++row) {
+        for (unsigned col = 0; col < 4; ++col)
+            r(row, col) = (*a)(row, 0) * (*b)(0, col) + (*a)(row, 1) * (*b)(1, col) + (*a)(row, 2) * (*b)(2, col);
+    }
+    for (unsigned col = 0; col < 4; ++col)
+        r(3, col) = (*a)(3, 0) * (*b)(0, col) + (*a)(3, 1) * (*b)(1, col) + (*a)(3, 2) * (*b)(2, col) + (*b)(3, col);
+    *out = r;
     return out;
 }
 

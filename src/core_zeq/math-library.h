@@ -114,8 +114,12 @@ MATRIX* MatrixReflect(MATRIX* out, const PLANE* plane);
 MATRIX* MatrixAffineTransformation2D(MATRIX* out, float scaling, const VEC2* rotationCenter, float rotation,
                                      const VEC2* translation);
 // Model matrix of every drawable: scale, then rotate about z, y, x, then move.
-// Uses one static work matrix: not reentrant.
+// The same values as MatrixScaling times MatrixRotationZ, Y and X through
+// MatrixMultiply, with the position written into the last row.
 MATRIX* MatrixTranslationRotationScale(MATRIX* out, const VEC3* position, const VEC3* angle, const VEC3* scale);
+// MatrixMultiply for an `a` whose last column is (0, 0, 0, 1), as every
+// model matrix's is: the same values from the products that are not by 0.
+MATRIX* MatrixMultiplyAffine(MATRIX* out, const MATRIX* a, const MATRIX* b);
 
 PLANE* PlaneNormalize(PLANE* out, const PLANE* p);
 PLANE* PlaneFromPointNormal(PLANE* out, const VEC3* point, const VEC3* normal);

@@ -244,6 +244,75 @@ TEST(MathMatrix, TranslationRotationScaleScalesThenTurnsAboutZYXThenMoves) {
     expectVec3(transformed({1, 0, 0}, m), {0, 1, 0});
 }
 
+namespace {
+
+// The chain the closed forms stand for, step by step.
+MATRIX chainedTranslationRotationScale(const VEC3& position, const VEC3& angle, const VEC3& scale) {
+    MATRIX m, step;
+    MatrixScaling(&m, scale.x, scale.y, scale.z);
+    MatrixMultiply(&m, &m, MatrixRotationZ(&step, angle.z));
+    MatrixMultiply(&m, &m, MatrixRotationY(&step, angle.y));
+    MatrixMultiply(&m, &m, MatrixRotationX(&step, angle.x));
+    m._41 = position.x;
+    m._42 = position.y;
+    m._43 = position.z;
+    return m;
+}
+
+void expectSameValues(const MATRIX& actual, const MATRIX& expected) {
+    for (unsigned i = 0; i < 16; ++i) EXPECT_EQ(actual.data()[i], expected.data()[i]) << "entry " << i;
+}
+
+struct PLACEMENT_CASE {
+    const char* name;
+    VEC3 position, angle, scale;
+};
+
+// Unrotated, each axis alone, all three, negative and large angles, and
+// scales that flip, stretch and vanish.
+const PLACEMENT_CASE kPlacements[] = {
+    {"unrotated", {3, -4, 5}, {0, 0, 0}, {2, 3, 4}},
+    {"about z", {0.5f, 0.25f, -1}, {0, 0, 0.7f}, {1.5f, 0.5f, 1}},
+    {"about y", {0, 0, 0}, {0, -1.1f, 0}, {1, 2, 3}},
+    {"about x", {1, 1, 1}, {2.3f, 0, 0}, {-1, 1, 0.25f}},
+    {"about all three", {-7, 8, 9}, {0.3f, -2.9f, 5.1f}, {1.25f, -0.75f, 3}},
+    {"large angles", {100, 200, 300}, {40.1f, -77.7f, 1234.5f}, {0.001f, 1000, 7}},
+    {"zero scale", {1, 2, 3}, {0.4f, 0.5f, 0.6f}, {0, 0, 0}},
+};
+
+}  // namespace
+
+// The pixels of every drawable depend on these values to the last bit, so
+// the closed forms must give the chain's values exactly, not nearly.
+TEST(MathMatrix, TranslationRotationScaleGivesTheChainedProductsValues) {
+    for (const PLACEMENT_CASE& c : kPlacements) {
+        SCOPED_TRACE(c.name);
+        MATRIX m = matrixOf(sentinelRows);
+        EXPECT_EQ(MatrixTranslationRotationScale(&m, &c.position, &c.angle, &c.scale), &m);
+        expectSameValues(m, chainedTranslationRotationScale(c.position, c.angle, c.scale));
+    }
+}
+
+TEST(MathMatrix, AffineMultiplyGivesMultiplysValuesForModelMatrices) {
+    MATRIX projection;
+    MatrixPerspectiveFovLH(&projection, 0.9f, 1.7f, 0.3f, 900);
+    const MATRIX dense = matrixOf({0.3f, -1.7f, 2.9f, 0.1f, 4.1f, 0.7f, -0.2f, 0.9f, -3.3f, 1.9f, 0.6f, -0.4f,
+                                   11.5f, -8.25f, 3.75f, 1.5f});
+    for (const MATRIX* b : {static_cast<const MATRIX*>(&projection), &dense}) {
+        for (const PLACEMENT_CASE& c : kPlacements) {
+            SCOPED_TRACE(c.name);
+            MATRIX model, expected, actual = matrixOf(sentinelRows);
+            MatrixTranslationRotationScale(&model, &c.position, &c.angle, &c.scale);
+            MatrixMultiply(&expected, &model, b);
+            EXPECT_EQ(MatrixMultiplyAffine(&actual, &model, b), &actual);
+            expectSameValues(actual, expected);
+            // In place, as a caller may write the product over its model.
+            MatrixMultiplyAffine(&model, &model, b);
+            expectSameValues(model, expected);
+        }
+    }
+}
+
 TEST(MathVector, TransformCoordDividesByW) {
     // w picks up z through _34.
     MATRIX m = matrixOf({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 2, 0, 0, 0});
