@@ -6,6 +6,4 @@ namespace zeq {
 
 DEVICE* COMMON_DEVICE::device = nullptr;
 
-COMMON_DEVICE::COMMON_DEVICE() { device = DEVICE::getInstance(); }
-
 }  // namespace zeq

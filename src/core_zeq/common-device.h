@@ -1,14 +1,15 @@
-// Mix-in through which scenes and drawables reach the device singleton.
+// Mix-in through which scenes and drawables reach the device singleton; the
+// constructor is inline, as drawables build one for every visibility test.
 #pragma once
 
-namespace zeq {
+#include "core_zeq/device.h"
 
-class DEVICE;
+namespace zeq {
 
 class COMMON_DEVICE {
 public:
     static DEVICE* device;
-    COMMON_DEVICE();
+    COMMON_DEVICE() { device = DEVICE::getInstance(); }
     virtual ~COMMON_DEVICE() = default;
 };
 

@@ -21,11 +21,6 @@ int DEVICE::returnCodeApp = 0;
 
 DEVICE::DEVICE() : commonJni(util::COMMON_JNI::getInstance()) {}
 
-DEVICE* DEVICE::getInstance() {
-    if (instanceDevice == nullptr) instanceDevice = new DEVICE();
-    return instanceDevice;
-}
-
 void DEVICE::quit() {
     TEXTURE_MANAGER::forgetSamplingForRestore();
     TEXTURE_MANAGER::release();

@@ -77,7 +77,11 @@ public:
     // The settle counter a scene waits for before it starts.
     static constexpr int kSceneSettleFrames = 3;
 
-    static DEVICE* getInstance();
+    // Inline: every drawable's visibility test asks for the device once a frame.
+    static DEVICE* getInstance() {
+        if (instanceDevice == nullptr) instanceDevice = new DEVICE();
+        return instanceDevice;
+    }
     static void quit();
     ~DEVICE() override = default;
     DEVICE(const DEVICE&) = delete;

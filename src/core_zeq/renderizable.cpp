@@ -67,17 +67,7 @@ bool segmentMeetsBox(const VEC3& start, const VEC3& end, const VEC3& centre, con
 }
 
 RENDERIZABLE::RENDERIZABLE(int idScene_, TYPE_CLASS typeClass_, bool is3d_, bool is2dScreen_)
-    : idScene(idScene_), typeClass(typeClass_), is3d(is3d_), is2dScreen(is2dScreen_) {}
-
-void RENDERIZABLE::getAABB(float* w, float* h) const {
-    if (w) *w = aabb.x;
-    if (h) *h = aabb.y;
-}
-
-void RENDERIZABLE::getAABB(float* w, float* h, float* d) const {
-    getAABB(w, h);
-    if (d) *d = aabb.z;
-}
+    : typeClass(typeClass_), is3d(is3d_), is2dScreen(is2dScreen_), idScene(idScene_) {}
 
 bool RENDERIZABLE::getWidthHeight(float* w, float* h) const {
     float width = 0, height = 0;
@@ -185,7 +175,7 @@ RENDERIZABLE_TO_TARGET::~RENDERIZABLE_TO_TARGET() {
     if (frameBuffer != 0) glDeleteFramebuffers(1, &frameBuffer);
 }
 
-bool IS_ON_FRUSTUM::isOnFrustum(bool is3d, bool is2dScreen) const {
+bool IS_ON_FRUSTUM::isOnFrustumUncached(bool is3d, bool is2dScreen) const {
     if (object == nullptr || device == nullptr) return false;
     float w = 0, h = 0, d = 0;
     object->getAABB(&w, &h, &d);
@@ -195,9 +185,6 @@ bool IS_ON_FRUSTUM::isOnFrustum(bool is3d, bool is2dScreen) const {
         return device->isCubeAtFrustum(object->position, object->scale, cube);
     }
     const VEC3& at = object->position;
-    if (const VIEW_2D* cached = device->cachedView2d())
-        return is2dScreen ? cached->isScreenRectangleVisible(at.x, at.y, w, h)
-                          : cached->isWorldRectangleVisible(at.x, at.y, w, h);
     return is2dScreen ? device->isRectangleScreen2dOnScreen2D_scaled(at.x, at.y, w, h)
                       : device->isRectangleWorld2dOnScreen2D_scaled(at.x, at.y, w, h);
 }

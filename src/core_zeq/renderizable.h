@@ -1,14 +1,18 @@
 // The base of everything the device draws: transform and flags the main loop
 // reads, a kind tag, the asset name, script values, and the default size,
 // bounds and hit tests built on the object's collision shapes. Also the base
-// of render targets and the visibility test drawables use.
+// of render targets and the visibility test drawables use, which reads the
+// device's frustum and cached 2D view.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "core_zeq/common-device.h"
+#include "core_zeq/device.h"
 #include "core_zeq/dynamic-var.h"
 #include "core_zeq/math-library.h"
 #include "core_zeq/render-state.h"
@@ -47,34 +51,48 @@ const char* getTypeClassName(TYPE_CLASS typeClass);
 // `half` around `centre`: the touch test of a 3D drawable.
 bool segmentMeetsBox(const VEC3& start, const VEC3& end, const VEC3& centre, const VEC3& half);
 
-class RENDERIZABLE {
+// Aligned to a cache line, so that what the main loop reads of every object
+// in every frame fills exactly two: the first holds the flags, the
+// transform and the bounds the visibility test reads, the second the
+// transform the bounds were last measured for and the sort key.
+class alignas(64) RENDERIZABLE {
 public:
-    // What the main loop reads of every object in every frame comes first,
-    // with the transform the bounds were last computed for, so that the
-    // loop touches two cache lines of each object instead of four.
-    int idScene;
     TYPE_CLASS typeClass;
     bool is3d;
     bool is2dScreen;
-    VEC3 position{0, 0, 0};
-    VEC3 scale{1, 1, 1};
-    VEC3 angle{0, 0, 0};
-    VEC3 aabb{0, 0, 0};
     bool alwaysRenderize = false;
     bool isRender = true;
     bool enableRender = true;
     bool isRender2Texture = false;
-    float sortKey = 0;
 
 private:
-    // boundsKnown is false until the bounds were computed, and while the
-    // object is not loaded.
-    VEC3 boundsPosition{0, 0, 0};
-    VEC3 boundsScale{1, 1, 1};
-    VEC3 boundsAngle{0, 0, 0};
+    // False until the bounds were measured, and while the object is not loaded.
     bool boundsKnown = false;
 
 public:
+    VEC3 position{0, 0, 0};
+    VEC3 scale{1, 1, 1};
+    VEC3 angle{0, 0, 0};
+    VEC3 aabb{0, 0, 0};
+
+private:
+    VEC3 boundsPosition{0, 0, 0};
+    VEC3 boundsScale{1, 1, 1};
+    VEC3 boundsAngle{0, 0, 0};
+
+    static uint32_t bitsOf(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    }
+    // Non-zero when the two vectors differ in any bit.
+    static uint32_t bitsDiffer(const VEC3& a, const VEC3& b) {
+        return (bitsOf(a.x) ^ bitsOf(b.x)) | (bitsOf(a.y) ^ bitsOf(b.y)) | (bitsOf(a.z) ^ bitsOf(b.z));
+    }
+
+public:
+    float sortKey = 0;
+    int idScene;
     std::map<std::string, std::unique_ptr<DYNAMIC_VAR>> lsDynamicVar;
     void* userData = nullptr;
     RENDER_STATE renderState;
@@ -86,8 +104,15 @@ public:
     RENDERIZABLE(const RENDERIZABLE&) = delete;
     RENDERIZABLE& operator=(const RENDERIZABLE&) = delete;
 
-    virtual void getAABB(float* w, float* h) const;
-    virtual void getAABB(float* w, float* h, float* d) const;
+    // Inline: the visibility test reads the bounds of every object in every frame.
+    virtual void getAABB(float* w, float* h) const {
+        if (w) *w = aabb.x;
+        if (h) *h = aabb.y;
+    }
+    virtual void getAABB(float* w, float* h, float* d) const {
+        getAABB(w, h);
+        if (d) *d = aabb.z;
+    }
     virtual bool getWidthHeight(float* w, float* h) const;
     virtual bool getWidthHeight(float* w, float* h, float* d) const;
     virtual bool isOver3d(DEVICE* device, float x, float y) const;
@@ -106,9 +131,15 @@ public:
     // updateAABB unless position, angle and scale are what they were at the
     // last update: the main loop's per-frame call. Games write those members
     // directly, so the values are compared rather than changes flagged.
-    // Whatever changes an object's shapes calls updateAABB itself.
+    // Whatever changes an object's shapes calls updateAABB itself. The
+    // comparison is of bits, without branches: the bounds follow from the
+    // bits alone, and the only values that compare otherwise (0 against -0,
+    // a NaN against itself) cost one measurement more or one fewer, with
+    // the same result.
     void updateAABBIfMoved() {
-        if (!boundsKnown || !(position == boundsPosition && angle == boundsAngle && scale == boundsScale)) updateAABB();
+        if (!boundsKnown || (bitsDiffer(position, boundsPosition) | bitsDiffer(angle, boundsAngle) |
+                             bitsDiffer(scale, boundsScale)) != 0)
+            updateAABB();
     }
 
     int getIdScene() const { return idScene; }
@@ -138,14 +169,26 @@ public:
     virtual void removeFromRender2Texture(RENDERIZABLE* object) = 0;
 };
 
-// The visibility test a drawable runs from its isOnFrustum().
+// The visibility test a drawable runs from its isOnFrustum(). The 2D test
+// against the view the main loop caches while it culls is inline, since the
+// loop runs it for nearly every object of every frame.
 class IS_ON_FRUSTUM : public COMMON_DEVICE {
 public:
     explicit IS_ON_FRUSTUM(const RENDERIZABLE* object_) : object(object_) {}
-    bool isOnFrustum(bool is3d, bool is2dScreen) const;
+    bool isOnFrustum(bool is3d, bool is2dScreen) const {
+        const VIEW_2D* view = is3d || object == nullptr || device == nullptr ? nullptr : device->cachedView2d();
+        if (view == nullptr) return isOnFrustumUncached(is3d, is2dScreen);
+        float w = 0, h = 0, d = 0;
+        object->getAABB(&w, &h, &d);
+        const VEC3& at = object->position;
+        return is2dScreen ? view->isScreenRectangleVisible(at.x, at.y, w, h)
+                          : view->isWorldRectangleVisible(at.x, at.y, w, h);
+    }
 
 private:
     const RENDERIZABLE* object;
+
+    bool isOnFrustumUncached(bool is3d, bool is2dScreen) const;
 };
 
 // Kinds of object a script can hold, 99 to 127.
