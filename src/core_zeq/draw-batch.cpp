@@ -105,9 +105,8 @@ bool DRAW_BATCH::switchedOnByEnvironment() {
 DRAW_BATCH::~DRAW_BATCH() { deleteBuffers(); }
 
 void DRAW_BATCH::deleteBuffers() {
-    if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
     if (indexBuffer != 0) glDeleteBuffers(1, &indexBuffer);
-    vertexBuffer = indexBuffer = 0;
+    indexBuffer = 0;
     uploadedIndices = 0;
 }
 
@@ -303,20 +302,19 @@ void DRAW_BATCH::draw() {
 }
 
 void DRAW_BATCH::bindVertices() {
-    if (vertexBuffer == 0) glGenBuffers(1, &vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    // A new store each time: the driver need not wait for the last draw
-    // from the old one.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pendingVertices * kVertexStride), vertices.data(),
-                 GL_STREAM_DRAW);
+    // Read straight from the run's storage: the driver takes the vertices
+    // during the draw call (GL lets the caller change client memory as soon
+    // as it returns), so there is no buffer store to fill first, and on a
+    // driver that reads client memory in place, no copy at all.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const float* first = vertices.data();
     const GLuint position = static_cast<GLuint>(pending.locPosition);
     glEnableVertexAttribArray(position);
-    glVertexAttribPointer(position, kClipComponents, GL_FLOAT, GL_FALSE, kVertexStride, nullptr);
+    glVertexAttribPointer(position, kClipComponents, GL_FLOAT, GL_FALSE, kVertexStride, first);
     if (pending.locTextCoord >= 0) {
         const GLuint uv = static_cast<GLuint>(pending.locTextCoord);
         glEnableVertexAttribArray(uv);
-        glVertexAttribPointer(uv, kUvComponents, GL_FLOAT, GL_FALSE, kVertexStride,
-                              reinterpret_cast<const void*>(kClipComponents * sizeof(float)));
+        glVertexAttribPointer(uv, kUvComponents, GL_FLOAT, GL_FALSE, kVertexStride, first + kClipComponents);
     }
     // Read by nothing the default vertex stage outputs.
     if (pending.locNormal >= 0) {

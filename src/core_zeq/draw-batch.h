@@ -1,8 +1,8 @@
 // Merging of consecutive draws into one: while the main loop draws a frame,
 // a small frame drawn through the default vertex stage is not sent to GL at
 // once but transformed on the CPU by its SHADER::mvpMatrix and appended to
-// a pending run; the run goes to GL as one draw from a streaming vertex
-// buffer, with the identity as its matrix, when a draw that cannot join it
+// a pending run; the run goes to GL as one draw from its own client-side
+// vertex array, with the identity as its matrix, when a draw that cannot join it
 // comes, when the pass or the frame buffer changes and at the frame's end.
 // A draw joins the run only when everything GL would draw it with is the
 // same: program, effect values, textures on both units, blend function and
@@ -120,7 +120,7 @@ private:
     // Vertices the pending run can still take.
     size_t room() const { return kMaxPendingVertices - pendingVertices; }
     void draw();
-    // The run's vertices into the streaming buffer, bound to the attributes.
+    // The run's vertices bound to the attributes.
     void bindVertices();
     // Binds an element buffer counting 0 .. count - 1.
     void streamIndices(size_t count);
@@ -138,7 +138,6 @@ private:
     std::vector<float> vertices;
     size_t pendingVertices = 0;
     MATRIX lastMvp;               // of the run's last object
-    unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     size_t uploadedIndices = 0;  // length of the count held by indexBuffer
     RENDER_STATE renderState;

@@ -158,7 +158,7 @@ bool SHADER::render(const BUFFER_GL* buffer) const {
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    unbindIndices(*buffer);
     return true;
 }
 
@@ -175,7 +175,7 @@ bool SHADER::renderDynamic(const BUFFER_GL* buffer, const VEC3* vertex, const VE
     bindClientStream(locNormal, normal ? &normal->x : nullptr, kNormalComponents);
     bindClientStream(locTextCoord, uv ? &uv->x : nullptr, kTextCoordComponents);
     for (unsigned i = 0; i < buffer->totalSubset; ++i) drawSubset(*buffer, i);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    unbindIndices(*buffer);
     return true;
 }
 
@@ -188,6 +188,12 @@ void SHADER::drawSubset(const BUFFER_GL& buffer, unsigned subset) const {
     } else {
         glDrawArrays(primitive, 0, buffer.vertexCount[subset]);
     }
+}
+
+// Only an indexed draw binds an element buffer; the others leave the
+// binding as they found it.
+void SHADER::unbindIndices(const BUFFER_GL& buffer) {
+    if (buffer.isIndexBuffer) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void SHADER::bindTextures(const BUFFER_GL& buffer, unsigned subset) const {
@@ -207,8 +213,10 @@ void SHADER::uploadMatrices() const {
     // the previous one did not, and drawables upload matrices of their own.
     // Row-major matrices of row vectors read by GL as column-major are the
     // transposes GLSL needs for `matrix * column vector`: no transpose here.
-    glUniformMatrix4fv(locMvpMatrix, 1, GL_FALSE, mvpMatrix.data());
-    glUniformMatrix4fv(locMvMatrix, 1, GL_FALSE, modelView.data());
+    // A stage that does not read a matrix has no location for it, and GL
+    // would ignore the call: one call less on every draw.
+    if (locMvpMatrix >= 0) glUniformMatrix4fv(locMvpMatrix, 1, GL_FALSE, mvpMatrix.data());
+    if (locMvMatrix >= 0) glUniformMatrix4fv(locMvMatrix, 1, GL_FALSE, modelView.data());
 }
 
 void SHADER::applyDrawMode(const BUFFER_GL& buffer) const {

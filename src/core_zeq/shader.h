@@ -90,6 +90,7 @@ private:
     // Textures, then the subset's draw call in the buffer's layout.
     void drawSubset(const BUFFER_GL& buffer, unsigned subset) const;
     void uploadMatrices() const;
+    static void unbindIndices(const BUFFER_GL& buffer);
     void applyDrawMode(const BUFFER_GL& buffer) const;
 
     SHARED_PROGRAM* program = nullptr;  // the reference held; null = none
