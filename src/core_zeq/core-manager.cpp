@@ -226,8 +226,12 @@ template <typename KEY_OF>
 void CORE_MANAGER::prepareRender(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out,
                                  KEY_OF keyOf) {
     DRAW_ORDER& order = drawOrders[&list];
-    order.begin(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
+    // A drawable's test may add objects to this very list or remove some (a
+    // shape's update callback is the game's code): the pass visits the
+    // places the list had when it began, while they still exist.
+    const size_t count = list.size();
+    order.begin(count);
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
         RENDERIZABLE* r = list[i];
         if (r == nullptr) continue;
         r->updateAABBIfMoved();

@@ -17,11 +17,13 @@ float ORDER_RENDER::getNextZOrderControl2d(bool is2dScreen, bool isText) {
 float ORDER_RENDER::getNextZOrderControl2dBackground() { return zOrder2dBackground -= kStep2d; }
 
 void DRAW_ORDER::begin(size_t count) {
-    keys.assign(count, 0);
+    keys.resize(count);
     drawn.assign(count, 0);
+    drawnCount = 0;
 }
 
 void DRAW_ORDER::appendSorted(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out) {
+    if (list.size() < keys.size()) dropPast(list.size());
     out.reserve(out.size() + keys.size());
     if (appendInLastOrder(list, out)) return;
     sortInListOrder();
@@ -36,6 +38,8 @@ void DRAW_ORDER::appendSorted(const std::vector<RENDERIZABLE*>& list, std::vecto
 bool DRAW_ORDER::appendInLastOrder(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out) const {
     if (lastOrder.size() != keys.size()) return false;
     const size_t start = out.size();
+    out.resize(start + drawnCount);
+    RENDERIZABLE** next = out.data() + start;
     const float* previous = nullptr;
     for (const uint32_t index : lastOrder) {
         if (!drawn[index]) continue;
@@ -44,9 +48,17 @@ bool DRAW_ORDER::appendInLastOrder(const std::vector<RENDERIZABLE*>& list, std::
             return false;
         }
         previous = &keys[index];
-        out.push_back(list[index]);
+        *next++ = list[index];
     }
     return true;
+}
+
+// The objects past the end are gone; those that moved up take the places
+// of the ones removed for this frame, never an object out of the list.
+void DRAW_ORDER::dropPast(size_t count) {
+    drawnCount -= static_cast<size_t>(std::count(drawn.begin() + static_cast<std::ptrdiff_t>(count), drawn.end(), 1));
+    keys.resize(count);
+    drawn.resize(count);
 }
 
 void DRAW_ORDER::sortInListOrder() {

@@ -51,20 +51,24 @@ public:
     // calls it for every drawn object of every frame.
     void draw(size_t index, float key) {
         keys[index] = key;
+        drawnCount += drawn[index] ^ 1;
         drawn[index] = 1;
     }
     // Appends the drawn objects of `list` (the list given to begin) to `out`.
+    // A list that lost objects since begin gives only objects still in it.
     void appendSorted(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out);
 
 private:
-    std::vector<float> keys;
+    std::vector<float> keys;  // read only where drawn
     std::vector<uint8_t> drawn;
+    size_t drawnCount = 0;
     // The list indices of the last frame's drawn objects in their order,
     // then those of the others.
     std::vector<uint32_t> lastOrder;
     std::vector<std::pair<float, uint32_t>> sorted;
 
     bool appendInLastOrder(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out) const;
+    void dropPast(size_t count);
     void sortInListOrder();
     void rememberOrder();
 };

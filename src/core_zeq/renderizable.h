@@ -80,14 +80,15 @@ private:
     VEC3 boundsScale{1, 1, 1};
     VEC3 boundsAngle{0, 0, 0};
 
-    static uint32_t bitsOf(float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        return bits;
-    }
-    // Non-zero when the two vectors differ in any bit.
-    static uint32_t bitsDiffer(const VEC3& a, const VEC3& b) {
-        return (bitsOf(a.x) ^ bitsOf(b.x)) | (bitsOf(a.y) ^ bitsOf(b.y)) | (bitsOf(a.z) ^ bitsOf(b.z));
+    // Non-zero when the two vectors differ in any bit; x and y are read as one word.
+    static uint64_t bitsDiffer(const VEC3& a, const VEC3& b) {
+        uint64_t xyA, xyB;
+        uint32_t zA, zB;
+        std::memcpy(&xyA, &a, sizeof xyA);
+        std::memcpy(&xyB, &b, sizeof xyB);
+        std::memcpy(&zA, &a.z, sizeof zA);
+        std::memcpy(&zB, &b.z, sizeof zB);
+        return (xyA ^ xyB) | (zA ^ zB);
     }
 
 public:
