@@ -4,9 +4,21 @@
 
 #include <cstring>
 
+#include "core_zeq/fixed-size-pool.h"
 #include "core_zeq/program-cache.h"
 
 namespace zeq {
+
+namespace {
+
+constexpr size_t kTypicalVariables = 4;
+
+}  // namespace
+
+void* VAR_SHADER::operator new(std::size_t size) { return newPooled<VAR_SHADER>(size); }
+void VAR_SHADER::operator delete(void* variable, std::size_t size) { deletePooled<VAR_SHADER>(variable, size); }
+void* BASE_SHADER::operator new(std::size_t size) { return newPooled<BASE_SHADER>(size); }
+void BASE_SHADER::operator delete(void* stage, std::size_t size) { deletePooled<BASE_SHADER>(stage, size); }
 
 VAR_SHADER::VAR_SHADER(TYPE_VAR_SHADER type) : varType(type), sizeVar(componentsOf(type)) {}
 
@@ -35,6 +47,9 @@ bool BASE_SHADER::addVar(const char* name, TYPE_VAR_SHADER type, const float* in
     var->location = PROGRAM_CACHE::uniformLocation(idProgram, name);
     if (var->location == -1) return false;
     if (initialValue) std::memcpy(var->current, initialValue, sizeof(float) * static_cast<size_t>(var->sizeVar));
+    // Room for a typical stage at once: the list is not moved as it grows,
+    // which would leave holes among the stages' other blocks.
+    if (lsVars.capacity() == 0) lsVars.reserve(kTypicalVariables);
     lsVars.push_back(std::move(var));
     return true;
 }
@@ -64,7 +79,12 @@ void BASE_SHADER::update(SHARED_PROGRAM& program) const {
 }
 
 void BASE_SHADER::upload(SHARED_PROGRAM* program) const {
-    for (const auto& var : lsVars) uploadFloats(program, var->location, componentsOf(var->varType), var->current);
+    // The record is asked for once, not once per variable.
+    if (program == nullptr) {
+        for (const auto& var : lsVars) uploadFloats(nullptr, var->location, componentsOf(var->varType), var->current);
+        return;
+    }
+    for (const auto& var : lsVars) program->uniformFloats(var->location, componentsOf(var->varType), var->current);
 }
 
 }  // namespace zeq

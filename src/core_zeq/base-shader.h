@@ -1,7 +1,8 @@
 // One shader stage as text: its name in the shader library, its GLSL source
 // and its tunable uniform variables (VAR_SHADER), which effects move between
 // a minimum and a maximum over time and upload before every draw.
-// Depends on GLES2, PROGRAM_CACHE and on the variable kinds of shader-var-type.h.
+// Depends on GLES2, PROGRAM_CACHE, FIXED_SIZE_POOL (where variables live) and
+// on the variable kinds of shader-var-type.h.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,13 @@ struct alignas(64) VAR_SHADER {
     static constexpr int kMaxComponents = 4;
 
     explicit VAR_SHADER(TYPE_VAR_SHADER type);
+
+    // Variables made with new live side by side in one pool (FIXED_SIZE_POOL),
+    // in the order they were made, so that every frame's walk over the
+    // stages of many effects reads memory in order instead of one scattered
+    // block each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* variable, std::size_t size);
 
     // For each component: the two ends, whether the value rises from min to
     // max, and the change per second that crosses the range in `timeSeconds`
@@ -50,6 +58,9 @@ public:
 
     BASE_SHADER() = default;
     virtual ~BASE_SHADER() = default;
+    // Stages made with new share a pool too, for the same walk.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* stage, std::size_t size);
 
     // Fails on a null name or a null or empty source; otherwise stores both.
     bool loadShader(const char* fileName, const char* code);

@@ -28,6 +28,7 @@
 #include <core_zeq/effect-shader.h>
 #include <core_zeq/events.h>
 #include <core_zeq/file-util.h>
+#include <core_zeq/fixed-size-pool.h>
 #include <core_zeq/frustum.h>
 #include <core_zeq/gif-scan.h>
 #include <core_zeq/fx.h>

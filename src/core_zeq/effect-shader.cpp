@@ -1,8 +1,14 @@
 #include "core_zeq/effect-shader.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "core_zeq/fixed-size-pool.h"
 
 namespace zeq {
+
+void* EFFECT_SHADER::operator new(std::size_t size) { return newPooled<EFFECT_SHADER>(size); }
+void EFFECT_SHADER::operator delete(void* effect, std::size_t size) { deletePooled<EFFECT_SHADER>(effect, size); }
 
 namespace {
 
@@ -17,6 +23,23 @@ bool reachedMin(const VAR_SHADER& v, unsigned k) {
 }
 
 unsigned componentsOfVar(const VAR_SHADER& v) { return v.sizeVar > 0 ? static_cast<unsigned>(v.sizeVar) : 0; }
+
+// Variables lie in their pool in the order they were made, so the ones after
+// a stage's last variable most often belong to the effects updated next.
+// Each update fetches those of the effect after the next (the next one's were
+// fetched by the update before), so that they arrive in cache before they are
+// stepped even from main memory; when they belong to something else the fetch
+// is all it costs.
+constexpr std::uintptr_t kCacheLineBytes = 64;
+constexpr std::uintptr_t kVariablesPerStage = 4;  // a typical stage's count
+
+void prefetchVariablesAfter(const BASE_SHADER& stage) {
+    if (stage.lsVars.empty()) return;
+    constexpr std::uintptr_t stageBytes = kVariablesPerStage * sizeof(VAR_SHADER);
+    const auto afterNext = reinterpret_cast<std::uintptr_t>(stage.lsVars.back().get() + 1) + stageBytes;
+    for (std::uintptr_t offset = 0; offset < stageBytes; offset += kCacheLineBytes)
+        __builtin_prefetch(reinterpret_cast<const void*>(afterNext + offset));
+}
 
 }  // namespace
 
@@ -69,6 +92,7 @@ void EFFECT_SHADER::restart() {
 template <bool ADVANCE, bool STOPPING>
 bool EFFECT_SHADER::moveAll(float delta) {
     bool allFinished = true;
+    prefetchVariablesAfter(*shader);
     for (const auto& var : shader->lsVars) {
         VAR_SHADER& v = *var;
         const unsigned components = componentsOfVar(v);

@@ -4,6 +4,7 @@
 // so switching back to a stage re-parses nothing.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,11 @@ public:
     std::map<std::string, std::unique_ptr<BASE_SHADER>> lsShader;
 
     virtual ~EFFECT_SHADER() = default;
+    // Effects made with new lie side by side in one pool (FIXED_SIZE_POOL),
+    // so that updating many of them in the order they were made reads
+    // memory in order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* effect, std::size_t size);
 
     BASE_SHADER* loadEffect(const char* fileName, const char* code, TYPE_ANIMATION type);
     void updateEffect(float delta);

@@ -185,3 +185,37 @@ TEST_F(EffectShaderTest, StagesAreCachedByNameAndReusedWithARestart) {
 }
 
 }  // namespace
+
+// Games and script bindings write the variables and the list directly; the
+// next update must step from what they wrote, whatever the engine keeps.
+TEST_F(EffectShaderTest, WritesStraightIntoVariablesAndTheListAreFollowedByTheNextUpdate) {
+    load(zeq::TYPE_ANIMATION_FORWARD);
+    VAR_SHADER& v = addFloat(0, 10, 10);  // one per second
+    effect.restart();
+    EXPECT_EQ((std::vector<float>{1}), run(v, 1, 1));
+    v.current[0] = 5;
+    EXPECT_EQ((std::vector<float>{6}), run(v, 1, 1));
+    v.step[0] = 2;
+    EXPECT_EQ((std::vector<float>{8}), run(v, 1, 1));
+    v.maxValue[0] = 8.5f;
+    EXPECT_EQ((std::vector<float>{8.5f}), run(v, 1, 1)) << "clamped at the end written";
+    EXPECT_FALSE(v.running[0]);
+    v.running[0] = true;
+    v.maxValue[0] = 20;
+    v.increasing[0] = false;  // now "arrived" means at or under the end
+    EXPECT_EQ((std::vector<float>{20}), run(v, 1, 1));
+
+    auto added = std::make_unique<VAR_SHADER>(zeq::TYPE_VAR_VEC2);
+    const float lo[4] = {0, 0}, hi[4] = {4, -4};
+    added->set(lo, hi, 4);
+    VAR_SHADER& second = *added;
+    effect.shader->lsVars.push_back(std::move(added));
+    effect.updateEffect(1);
+    EXPECT_EQ(1, second.current[0]);
+    EXPECT_EQ(-1, second.current[1]);
+    effect.shader->lsVars.erase(effect.shader->lsVars.begin());
+    second.sizeVar = 1;  // only the first component moves from now on
+    effect.updateEffect(1);
+    EXPECT_EQ(2, second.current[0]);
+    EXPECT_EQ(-1, second.current[1]);
+}
