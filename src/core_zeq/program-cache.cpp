@@ -128,31 +128,54 @@ int SHARED_PROGRAM::uniformLocation(const char* name) {
     return location;
 }
 
-SHARED_PROGRAM::KNOWN_VALUE* SHARED_PROGRAM::slotOf(int location) {
+// Inline (both are private to this file): an exported member is otherwise
+// called through the PLT and never inlined, which cost more than the
+// comparison itself on every upload.
+inline SHARED_PROGRAM::KNOWN_VALUE* SHARED_PROGRAM::slotOf(int location) {
     if (location < 0 || location >= kMaxKnownLocation) return nullptr;
     const size_t at = static_cast<size_t>(location);
-    if (at >= known.size()) known.resize(at + 1);
+    if (at >= known.size()) growKnown(at + 1);
     return &known[at];
 }
 
-bool SHARED_PROGRAM::holds(int location, KIND kind, int count, const float* value) {
+// Out of line: a location seen for the first time is rare, and keeping the
+// call out of the inline path spares every upload its register saves.
+__attribute__((noinline)) void SHARED_PROGRAM::growKnown(size_t size) { known.resize(size); }
+
+inline bool SHARED_PROGRAM::holds(int location, KIND kind, int count, const float* value) {
     KNOWN_VALUE* slot = slotOf(location);
     if (slot == nullptr) return false;
     // Bits, not float equality: -0 and 0 differ to a shader, and a NaN the
-    // program holds is held. Float by float with copies of a fixed size,
-    // which stay inline: a memcmp call cost more than the four floats'
-    // comparison on every upload.
-    const auto bitsOf = [](const float& f) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof(bits));
-        return bits;
-    };
-    bool same = slot->kind == kind && slot->count == count;
-    for (int i = 0; same && i < count; ++i) same = bitsOf(slot->value[i]) == bitsOf(value[i]);
-    if (same) return true;
+    // program holds is held. The value is read into two words in registers,
+    // zero past the count, and kept whole: two compares and two stores per
+    // upload, with no loop and no copy through memory (narrow stores to a
+    // padded array read back wide stall the load on every upload).
+    std::uint64_t low = 0, high = 0;
+    std::uint32_t word = 0;
+    switch (count) {
+        case 1:
+            std::memcpy(&word, value, sizeof(word));
+            low = word;
+            break;
+        case 2: std::memcpy(&low, value, sizeof(low)); break;
+        case 3:
+            std::memcpy(&low, value, sizeof(low));
+            std::memcpy(&word, value + 2, sizeof(word));
+            high = word;
+            break;
+        default:
+            std::memcpy(&low, value, sizeof(low));
+            std::memcpy(&high, value + 2, sizeof(high));
+            break;
+    }
+    std::uint64_t heldLow, heldHigh;
+    std::memcpy(&heldLow, slot->value, sizeof(heldLow));
+    std::memcpy(&heldHigh, slot->value + 2, sizeof(heldHigh));
+    if (slot->kind == kind && slot->count == count && heldLow == low && heldHigh == high) return true;
     slot->kind = kind;
     slot->count = static_cast<std::uint8_t>(count);
-    for (int i = 0; i < count; ++i) std::memcpy(&slot->value[i], &value[i], sizeof(float));
+    std::memcpy(slot->value, &low, sizeof(low));
+    std::memcpy(slot->value + 2, &high, sizeof(high));
     return false;
 }
 

@@ -63,6 +63,7 @@ private:
     // Slot of a location in `known`, growing it; null for a location too
     // large to keep (it is then uploaded every time).
     KNOWN_VALUE* slotOf(int location);
+    void growKnown(std::size_t size);  // slotOf's rare path, kept out of line
     // True when the slot already holds these bits; otherwise records them.
     bool holds(int location, KIND kind, int count, const float* value);
 
