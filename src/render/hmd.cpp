@@ -1,10 +1,12 @@
 #include "render/hmd.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core_zeq/camera.h"
 #include "core_zeq/device.h"
 #include "core_zeq/log-util.h"
+#include "core_zeq/texture.h"
 
 namespace zeq {
 
@@ -31,6 +33,10 @@ bool HMD::load() {
     char name[kNameCapacity];
     std::snprintf(name, sizeof name, "texture_dynamic_%u", num);
     if (texture != nullptr) return true;
+    return loadUnder(name);
+}
+
+bool HMD::loadUnder(const char* name) {
     const float backWidth = device->getBackBufferWidth(), backHeight = device->getBackBufferHeight();
     const unsigned widthTexture = static_cast<unsigned>(backWidth * kHalf);
     const unsigned heightTexture = static_cast<unsigned>(backHeight);
@@ -91,9 +97,13 @@ bool HMD::isOnFrustum() {
 
 INFO_PHYSICS* HMD::getInfoPhysics() const { return nullptr; }
 
+// Rebuilt while its context lives (cloned onto), the view takes its texture
+// again under the same name, instead of leaving it cached beside a new one
+// that nothing would ever show or free.
 bool HMD::onRestoreDevice() {
-    forgetLostContext();
-    return load();
+    const std::string kept = frameBuffer != 0 && texture != nullptr ? texture->fileName : std::string();
+    dropBeforeRebuild();
+    return kept.empty() ? load() : loadUnder(kept.c_str());
 }
 
 void HMD::onStop() {

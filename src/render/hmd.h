@@ -33,12 +33,15 @@ public:
     bool isOnFrustum() override;
     // The view takes no part in physics or picking.
     INFO_PHYSICS* getInfoPhysics() const override;
-    // Rebuilt through its own load, so both eyes come back.
+    // Rebuilt through its own load, so both eyes come back; cloned onto
+    // while the context lives, it keeps its texture and its name.
     bool onRestoreDevice() override;
     void onStop() override;
     void release() override;
 
 private:
+    // The load once the texture's name is chosen.
+    bool loadUnder(const char* name);
     void followDeviceCamera();
 };
 

@@ -345,8 +345,12 @@ bool RENDER_2_TEXTURE::saveAsPNG(const char* name, int x, int y, int regionWidth
 // texture); they go while their context still exists, since a new context
 // may hand out the same names to other objects.
 void RENDER_2_TEXTURE::releaseTarget() {
-    texture = nullptr;
     clear();
+    deleteTargetBuffers();
+}
+
+void RENDER_2_TEXTURE::deleteTargetBuffers() {
+    texture = nullptr;
     bufferQuad.release();
     if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
     if (frameBuffer != 0) glDeleteFramebuffers(1, &frameBuffer);
@@ -371,8 +375,19 @@ void RENDER_2_TEXTURE::forgetLostContext() {
     frameBuffer = depthBuffer = RENDERIZABLE_TO_TARGET::texture = 0;
 }
 
+// The engine always stops before a restore, and the stop deletes the frame
+// buffer: one still here was made in the live context (a look cloned onto a
+// loaded target), so it goes now, and the objects the target holds stay for
+// the rebuilt one to draw.
+void RENDER_2_TEXTURE::dropBeforeRebuild() {
+    if (frameBuffer != 0)
+        deleteTargetBuffers();
+    else
+        forgetLostContext();
+}
+
 bool RENDER_2_TEXTURE::onRestoreDevice() {
-    forgetLostContext();
+    dropBeforeRebuild();
     std::vector<std::string> fields;
     util::split(fields, fileName.c_str(), '|');
     if (fields.size() != kIdentityFields || fields[0] != kIdentityKey || fields[1].empty()) return false;

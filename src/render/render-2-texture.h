@@ -5,7 +5,9 @@
 // scene like any other object. Held objects leave the normal draw lists
 // until they are given back. Its file name holds the identity string
 // "rende2texture|texture|quad width|quad height|texture width|texture height|alpha"
-// from which it is rebuilt after a lost context.
+// from which it is rebuilt after a lost context, holding nothing, and when
+// an object is cloned onto it while the context lives, keeping what it holds
+// (the frame and depth buffers it had are deleted then).
 //
 // A copy made from another target's identity string finds the texture
 // cached under that name and shows it, but has no frame buffer of its own
@@ -98,8 +100,13 @@ protected:
     void writeIdentity(const char* nameTexture, unsigned widthQuad, unsigned heightQuad);
     // Frees what the context holds and gives the held objects back.
     void releaseTarget();
+    // Frees what the context holds; the held objects stay.
+    void deleteTargetBuffers();
     // Forgets the texture and the GL names kept from a context that is gone.
     void forgetLostContext();
+    // Before a rebuild from the identity string: frees what the live context
+    // holds (the held objects stay), or forgets what a lost one held.
+    void dropBeforeRebuild();
 
 private:
     // Decided by the first load: whether this target made its texture or
