@@ -1,7 +1,6 @@
 #include "core_zeq/effect-shader.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "core_zeq/fixed-size-pool.h"
 
@@ -30,15 +29,17 @@ unsigned componentsOfVar(const VAR_SHADER& v) { return v.sizeVar > 0 ? static_ca
 // fetched by the update before), so that they arrive in cache before they are
 // stepped even from main memory; when they belong to something else the fetch
 // is all it costs.
-constexpr std::uintptr_t kCacheLineBytes = 64;
-constexpr std::uintptr_t kVariablesPerStage = 4;  // a typical stage's count
+constexpr unsigned kCacheLineBytes = 64;
+constexpr unsigned kVariablesPerStage = 4;  // a typical stage's count
+constexpr unsigned kStageLines = kVariablesPerStage * sizeof(VAR_SHADER) / kCacheLineBytes;
 
-void prefetchVariablesAfter(const BASE_SHADER& stage) {
+// Inlined by force: a function that only prefetches has no effect the
+// optimiser counts, so GCC drops a call to it.
+__attribute__((always_inline)) inline void prefetchVariablesAfter(const BASE_SHADER& stage) {
     if (stage.lsVars.empty()) return;
-    constexpr std::uintptr_t stageBytes = kVariablesPerStage * sizeof(VAR_SHADER);
-    const auto afterNext = reinterpret_cast<std::uintptr_t>(stage.lsVars.back().get() + 1) + stageBytes;
-    for (std::uintptr_t offset = 0; offset < stageBytes; offset += kCacheLineBytes)
-        __builtin_prefetch(reinterpret_cast<const void*>(afterNext + offset));
+    const char* afterNext =
+        reinterpret_cast<const char*>(stage.lsVars.back().get()) + (1 + kVariablesPerStage) * sizeof(VAR_SHADER);
+    for (unsigned line = 0; line < kStageLines; ++line) __builtin_prefetch(afterNext + line * kCacheLineBytes);
 }
 
 }  // namespace
