@@ -17,9 +17,10 @@ namespace {
 constexpr const char* kEnvironmentSwitch = "CORE_ZEQ_BATCH_DRAWS";
 
 constexpr int kClipComponents = 4;  // x y z w, as gl_Position
+// What a run sends of the clip position when every w is 1.
+constexpr int kClipComponentsWithoutW = 3;
 constexpr int kUvComponents = 2;
-constexpr int kVertexFloats = kClipComponents + kUvComponents;
-constexpr GLsizei kVertexStride = kVertexFloats * sizeof(float);
+constexpr int kVertexFloats = kClipComponents + kUvComponents;  // at most
 // glGetUniformfv writes as many floats as the uniform's GLSL type has,
 // which may be more than the variable's own components.
 constexpr int kMaxUniformFloats = 16;
@@ -44,6 +45,14 @@ void clipPosition(const VEC3& p, const MATRIX& m, float* __restrict out) {
     const float* row3 = &m._41;
     for (unsigned c = 0; c < kClipComponents; ++c) out[c] = ((p.x * row0[c] + p.y * row1[c]) + p.z * row2[c]) + row3[c];
 }
+
+// The default vertex stage then computes w = 1 exactly for every vertex
+// (a product by 0 and a sum with 0 are exact), as under every 2D view: a
+// run of such objects sends x y z only, and GL supplies the w of 1. A sixth
+// less to write and for the driver to read.
+bool keepsWOne(const MATRIX& m) { return m._14 == 0 && m._24 == 0 && m._34 == 0 && m._44 == 1; }
+
+int vertexFloats(int clipComponents) { return clipComponents + kUvComponents; }
 
 void uploadUniform(int location, int components, const float* value) {
     switch (components) {
@@ -172,6 +181,7 @@ bool DRAW_BATCH::joins(const SHADER& shader, const BUFFER_GL& buffer, unsigned s
     if (shader.idProgram != pending.program || buffer.isIndexBuffer != pending.indexed) return false;
     if (buffer.idTexture0[subset] != pending.texture0 || idTexture1 != pending.texture1) return false;
     if (blend != pending.blend || blendOperation != pending.blendOperation) return false;
+    if (pending.clipComponents == kClipComponentsWithoutW && !keepsWOne(SHADER::mvpMatrix)) return false;
     if (buffer.drawMode.modeCullFace != pending.cullFace || buffer.drawMode.modeFrontFace != pending.frontFace)
         return false;
     // Same program, so the same stage source and variables in the same order;
@@ -204,6 +214,7 @@ void DRAW_BATCH::start(const SHADER& shader, const BUFFER_GL& buffer, unsigned s
     pending.blendOperation = blendOperation;
     pending.cullFace = buffer.drawMode.modeCullFace;
     pending.frontFace = buffer.drawMode.modeFrontFace;
+    pending.clipComponents = keepsWOne(SHADER::mvpMatrix) ? kClipComponentsWithoutW : kClipComponents;
     pending.values.clear();
     if (shader.pixelStage) {
         for (const auto& var : shader.pixelStage->getVars()) {
@@ -226,14 +237,16 @@ void DRAW_BATCH::append(const BUFFER_GL& buffer, unsigned subset) {
     const BUFFER_GL::CPU_SUBSET& copy = buffer.cpuSubsets[subset];
     const MATRIX& mvp = SHADER::mvpMatrix;
     if (vertices.empty()) vertices.resize(kMaxPendingVertices * kVertexFloats);
-    float* out = vertices.data() + pendingVertices * kVertexFloats;
+    const int stride = vertexFloats(pending.clipComponents);
+    float* out = vertices.data() + pendingVertices * static_cast<size_t>(stride);
     const size_t count = copy.position.size();
     const VEC3* position = copy.position.data();
     const VEC2* uv = copy.uv.data();
-    for (size_t k = 0; k < count; ++k, out += kVertexFloats) {
+    // All four components are written; without w the coordinate overwrites it.
+    for (size_t k = 0; k < count; ++k, out += stride) {
         clipPosition(position[k], mvp, out);
-        out[kClipComponents] = uv[k].x;
-        out[kClipComponents + 1] = uv[k].y;
+        out[pending.clipComponents] = uv[k].x;
+        out[pending.clipComponents + 1] = uv[k].y;
     }
     pendingVertices += count;
     lastMvp = mvp;
@@ -308,13 +321,14 @@ void DRAW_BATCH::bindVertices() {
     // driver that reads client memory in place, no copy at all.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     const float* first = vertices.data();
+    const GLsizei stride = static_cast<GLsizei>(vertexFloats(pending.clipComponents) * sizeof(float));
     const GLuint position = static_cast<GLuint>(pending.locPosition);
     glEnableVertexAttribArray(position);
-    glVertexAttribPointer(position, kClipComponents, GL_FLOAT, GL_FALSE, kVertexStride, first);
+    glVertexAttribPointer(position, pending.clipComponents, GL_FLOAT, GL_FALSE, stride, first);
     if (pending.locTextCoord >= 0) {
         const GLuint uv = static_cast<GLuint>(pending.locTextCoord);
         glEnableVertexAttribArray(uv);
-        glVertexAttribPointer(uv, kUvComponents, GL_FLOAT, GL_FALSE, kVertexStride, first + kClipComponents);
+        glVertexAttribPointer(uv, kUvComponents, GL_FLOAT, GL_FALSE, stride, first + pending.clipComponents);
     }
     // Read by nothing the default vertex stage outputs.
     if (pending.locNormal >= 0) {

@@ -103,6 +103,9 @@ private:
         BLEND_OPENGLES blend = BLEND_DISABLE;
         int blendOperation = 0;
         unsigned cullFace = 0, frontFace = 0;
+        // Of the clip position each vertex carries: 3 while every object's
+        // w is 1, else 4.
+        int clipComponents = 4;
         std::vector<UNIFORM_VALUE> values;
         // Read from GL when a run starts: the operation may leave the
         // equation as it was, and the pass sets the depth test.
@@ -133,7 +136,7 @@ private:
     bool deferring = false;
     STATE pending;
     unsigned pendingSubsets = 0;
-    // x y z w of the clip position, then u v, for each vertex; sized for
+    // x y z (w) of the clip position, then u v, for each vertex; sized for
     // kMaxPendingVertices once, so appending never grows or clears it.
     std::vector<float> vertices;
     size_t pendingVertices = 0;

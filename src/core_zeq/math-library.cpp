@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace zeq {
 
@@ -428,15 +429,27 @@ MATRIX* MatrixTranslationRotationScale(MATRIX* out, const VEC3* position, const 
     return out;
 }
 
+// Row by row, four columns at once (which compilers turn into vector
+// instructions), into a temporary so that out may be a or b.
 MATRIX* MatrixMultiplyAffine(MATRIX* out, const MATRIX* a, const MATRIX* b) {
-    MATRIX r;
+    const float* bRow[4] = {&b->_11, &b->_21, &b->_31, &b->_41};
+    float r[16];
+    // An unturned model (most 2D objects) scales each row of b by its own
+    // axis's scale: the other products are by 0.
+    const bool unturned = a->_12 == 0 && a->_13 == 0 && a->_21 == 0 && a->_23 == 0 && a->_31 == 0 && a->_32 == 0;
     for (unsigned row = 0; row < 3; ++row) {
-        for (unsigned col = 0; col < 4; ++col)
-            r(row, col) = (*a)(row, 0) * (*b)(0, col) + (*a)(row, 1) * (*b)(1, col) + (*a)(row, 2) * (*b)(2, col);
+        const float* aRow = &a->_11 + row * 4;
+        float* rRow = r + row * 4;
+        if (unturned) {
+            for (unsigned col = 0; col < 4; ++col) rRow[col] = aRow[row] * bRow[row][col];
+        } else {
+            for (unsigned col = 0; col < 4; ++col)
+                rRow[col] = aRow[0] * bRow[0][col] + aRow[1] * bRow[1][col] + aRow[2] * bRow[2][col];
+        }
     }
     for (unsigned col = 0; col < 4; ++col)
-        r(3, col) = (*a)(3, 0) * (*b)(0, col) + (*a)(3, 1) * (*b)(1, col) + (*a)(3, 2) * (*b)(2, col) + (*b)(3, col);
-    *out = r;
+        r[12 + col] = a->_41 * bRow[0][col] + a->_42 * bRow[1][col] + a->_43 * bRow[2][col] + bRow[3][col];
+    std::memcpy(out->data(), r, sizeof(r));
     return out;
 }
 

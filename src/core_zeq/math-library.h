@@ -118,7 +118,8 @@ MATRIX* MatrixAffineTransformation2D(MATRIX* out, float scaling, const VEC2* rot
 // MatrixMultiply, with the position written into the last row.
 MATRIX* MatrixTranslationRotationScale(MATRIX* out, const VEC3* position, const VEC3* angle, const VEC3* scale);
 // MatrixMultiply for an `a` whose last column is (0, 0, 0, 1), as every
-// model matrix's is: the same values from the products that are not by 0.
+// model matrix's is: the same values (b finite) from only the products that
+// are not by 0.
 MATRIX* MatrixMultiplyAffine(MATRIX* out, const MATRIX* a, const MATRIX* b);
 
 PLANE* PlaneNormalize(PLANE* out, const PLANE* p);
