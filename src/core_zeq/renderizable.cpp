@@ -175,7 +175,7 @@ RENDERIZABLE_TO_TARGET::~RENDERIZABLE_TO_TARGET() {
     if (frameBuffer != 0) glDeleteFramebuffers(1, &frameBuffer);
 }
 
-bool IS_ON_FRUSTUM::isOnFrustumUncached(bool is3d, bool is2dScreen) const {
+bool IS_ON_FRUSTUM::isOnFrustumUncached(const RENDERIZABLE* object, bool is3d, bool is2dScreen) {
     if (object == nullptr || device == nullptr) return false;
     float w = 0, h = 0, d = 0;
     object->getAABB(&w, &h, &d);

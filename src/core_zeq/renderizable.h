@@ -51,11 +51,13 @@ const char* getTypeClassName(TYPE_CLASS typeClass);
 // `half` around `centre`: the touch test of a 3D drawable.
 bool segmentMeetsBox(const VEC3& start, const VEC3& end, const VEC3& centre, const VEC3& half);
 
-// Aligned to a cache line, so that what the main loop reads of every object
-// in every frame fills exactly two: the first holds the flags, the
-// transform and the bounds the visibility test reads, the second the
-// transform the bounds were last measured for and the sort key.
-class alignas(64) RENDERIZABLE {
+// What the main loop reads of every object in every frame comes first and
+// fills 104 bytes: the flags, the transform and the bounds the visibility
+// test reads, then the transform the bounds were last measured for and the
+// sort key. The class is not aligned to a cache line: aligned allocation
+// costs 128 bytes more per object, and 10,000 sprites then draw slower
+// than the two or three lines each object's start spans cost the loop.
+class RENDERIZABLE {
 public:
     TYPE_CLASS typeClass;
     bool is3d;
@@ -178,7 +180,7 @@ public:
     explicit IS_ON_FRUSTUM(const RENDERIZABLE* object_) : object(object_) {}
     bool isOnFrustum(bool is3d, bool is2dScreen) const {
         const VIEW_2D* view = is3d || object == nullptr || device == nullptr ? nullptr : device->cachedView2d();
-        if (view == nullptr) return isOnFrustumUncached(is3d, is2dScreen);
+        if (view == nullptr) return isOnFrustumUncached(object, is3d, is2dScreen);
         float w = 0, h = 0, d = 0;
         object->getAABB(&w, &h, &d);
         const VEC3& at = object->position;
@@ -189,7 +191,8 @@ public:
 private:
     const RENDERIZABLE* object;
 
-    bool isOnFrustumUncached(bool is3d, bool is2dScreen) const;
+    // Static, so that the inline test does not keep this object in memory.
+    static bool isOnFrustumUncached(const RENDERIZABLE* object, bool is3d, bool is2dScreen);
 };
 
 // Kinds of object a script can hold, 99 to 127.

@@ -54,10 +54,7 @@ bool ASSET_DRAWABLE::reload(ASSET_KINDS kinds) {
     return load(stored.c_str(), kinds);
 }
 
-bool ASSET_DRAWABLE::isOnFrustum(bool needsFrames) const {
-    if (mesh == nullptr || (needsFrames && !mesh->isLoaded())) return false;
-    return IS_ON_FRUSTUM(&object).isOnFrustum(object.is3d, object.is2dScreen);
-}
+bool ASSET_DRAWABLE::meshHasFrames() const { return mesh->isLoaded(); }
 
 FX* currentFx(const ANIMATION_MANAGER& animations) {
     const unsigned index = animations.getIndexAnimation();

@@ -3,15 +3,17 @@
 // per animation header, forget it again, reload it after a lost context,
 // and the visibility test. Each works on the three parts such a drawable
 // has: its RENDERIZABLE side, its ANIMATION_MANAGER side and its asset
-// pointer. Depends on the mesh manager, ANIMATION_MANAGER and the log.
+// pointer. Depends on the mesh manager, ANIMATION_MANAGER, the log and the
+// visibility test of RENDERIZABLE.
 #pragma once
+
+#include "core_zeq/renderizable.h"
 
 namespace zeq {
 
 class ANIMATION_MANAGER;
 class FX;
 class MESH_ZEQ;
-class RENDERIZABLE;
 
 // Which asset kinds a drawable accepts.
 enum class ASSET_KINDS { ANY, SPRITE_ONLY };
@@ -37,8 +39,14 @@ struct ASSET_DRAWABLE {
     bool reload(ASSET_KINDS kinds);
     // False while not loaded; otherwise the frustum test for the object's
     // 3D and 2D-screen flags. `needsFrames`: also false while the asset has
-    // no frames.
-    bool isOnFrustum(bool needsFrames) const;
+    // no frames. Inline: the main loop runs it for every sprite of every frame.
+    bool isOnFrustum(bool needsFrames) const {
+        if (mesh == nullptr || (needsFrames && !meshHasFrames())) return false;
+        return IS_ON_FRUSTUM(&object).isOnFrustum(object.is3d, object.is2dScreen);
+    }
+
+private:
+    bool meshHasFrames() const;
 };
 
 // The current animation's effect, or null when there is none.
