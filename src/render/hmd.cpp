@@ -101,8 +101,8 @@ INFO_PHYSICS* HMD::getInfoPhysics() const { return nullptr; }
 // again under the same name, instead of leaving it cached beside a new one
 // that nothing would ever show or free.
 bool HMD::onRestoreDevice() {
-    const std::string kept = frameBuffer != 0 && texture != nullptr ? texture->fileName : std::string();
-    dropBeforeRebuild();
+    const std::string kept = texture != nullptr ? texture->fileName : std::string();
+    dropBeforeRebuild(kept.c_str());
     return kept.empty() ? load() : loadUnder(kept.c_str());
 }
 

@@ -375,22 +375,35 @@ void RENDER_2_TEXTURE::forgetLostContext() {
     frameBuffer = depthBuffer = RENDERIZABLE_TO_TARGET::texture = 0;
 }
 
-// The engine always stops before a restore, and the stop deletes the frame
-// buffer: one still here was made in the live context (a look cloned onto a
-// loaded target), so it goes now, and the objects the target holds stay for
-// the rebuilt one to draw.
-void RENDER_2_TEXTURE::dropBeforeRebuild() {
-    if (frameBuffer != 0)
-        deleteTargetBuffers();
-    else
+// The engine always stops before a restore, and the stop forgets the texture:
+// one still here means the context lives (an object cloned onto a loaded
+// target), so what the rebuild replaces is deleted now.
+void RENDER_2_TEXTURE::dropBeforeRebuild(const char* nameTexture) {
+    if (texture == nullptr) {
         forgetLostContext();
+        return;
+    }
+    const char* base = nameTexture != nullptr ? util::getBaseName(nameTexture) : nullptr;
+    if (base == nullptr || texture->fileName != base) {
+        // Another target's texture from now on, or none: a target that
+        // cannot draw into it any more gives its objects back, and the load
+        // decides again whether it draws into its texture or only shows it.
+        clear();
+        role = ROLE::UNDECIDED;
+    } else if (frameBuffer != 0) {
+        // It goes on drawing into the texture it shows, with what it holds
+        // (a copy that took over from its original included).
+        role = ROLE::ORIGINAL;
+    }
+    deleteTargetBuffers();
 }
 
 bool RENDER_2_TEXTURE::onRestoreDevice() {
-    dropBeforeRebuild();
     std::vector<std::string> fields;
     util::split(fields, fileName.c_str(), '|');
-    if (fields.size() != kIdentityFields || fields[0] != kIdentityKey || fields[1].empty()) return false;
+    const bool isIdentity = fields.size() == kIdentityFields && fields[0] == kIdentityKey && !fields[1].empty();
+    dropBeforeRebuild(isIdentity ? fields[1].c_str() : nullptr);
+    if (!isIdentity) return false;
     // The string holds the quad size the cube was made from, and a fresh
     // copy has no cube yet.
     const unsigned widthQuad = static_cast<unsigned>(std::atoi(fields[2].c_str()));
@@ -398,9 +411,8 @@ bool RENDER_2_TEXTURE::onRestoreDevice() {
     const int widthTexture = std::atoi(fields[4].c_str());
     const int heightTexture = std::atoi(fields[5].c_str());
     if (widthTexture <= 0 || heightTexture <= 0) return false;
-    const std::string name = fields[1];
     return load(widthQuad, heightQuad, static_cast<unsigned>(widthTexture), static_cast<unsigned>(heightTexture),
-                name.c_str(), fields[6] == "true", nullptr);
+                fields[1].c_str(), fields[6] == "true", nullptr);
 }
 
 INFO_PHYSICS* RENDER_2_TEXTURE::getInfoPhysics() const { return const_cast<INFO_PHYSICS*>(&infoPhysics); }

@@ -104,13 +104,15 @@ protected:
     void deleteTargetBuffers();
     // Forgets the texture and the GL names kept from a context that is gone.
     void forgetLostContext();
-    // Before a rebuild from the identity string: frees what the live context
-    // holds (the held objects stay), or forgets what a lost one held.
-    void dropBeforeRebuild();
+    // Before a rebuild under `nameTexture` (null: none): frees what the live
+    // context holds, keeping the held objects when the target goes on
+    // drawing into the texture it shows, or forgets what a lost one held.
+    void dropBeforeRebuild(const char* nameTexture);
 
 private:
-    // Decided by the first load: whether this target made its texture or
-    // found it cached under another target's name (a copy).
+    // Decided by the first load under a texture name: whether this target
+    // made its texture or found it cached under another target's name (a
+    // copy).
     enum class ROLE : unsigned char { UNDECIDED, ORIGINAL, COPY };
     ROLE role = ROLE::UNDECIDED;
 

@@ -25,9 +25,12 @@ using render_test::colourPixel;
 using test_support::pixelNear;
 using test_support::RGBA8;
 
-constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kRed = 0xFF0000, kYellow = 0xFFFF00;
 constexpr RGBA8 kBlue{0, 0, 255, 255};
 constexpr unsigned kSide = 32;
+// The quads are as large as the textures, so texel (x, y) shows at the
+// quad's lower left corner plus (x, y).
+constexpr float kQuadHalf = kSide / 2.0f;
 constexpr int kTolerance = 2;
 // GL names are probed from 1 to this; a test makes a few dozen.
 constexpr GLuint kProbedNames = 1024;
@@ -53,11 +56,15 @@ protected:
     // A target cleared to blue, its quad over the world's [0, 32] square,
     // holding a red sprite.
     zeq::RENDER_2_TEXTURE* blueTargetHoldingRed() {
-        zeq::RENDER_2_TEXTURE* t = target(kSide, kSide / 2.0f, kSide / 2.0f);
+        zeq::RENDER_2_TEXTURE* t = target(kSide, kQuadHalf, kQuadHalf);
         t->clearColor = zeq::COLOR(0, 0, 1, 1);
         held = colourSprite(kRed, zeq::VEC3(-8, -8, 1));
         EXPECT_TRUE(t->addObject2Render(held));
         return t;
+    }
+    RGBA8 screenAt2d(float x, float y) const {
+        const render_test::PIXEL p = pixelOf2d(x, y);
+        return test_support::readPixel(p.x, p.y);
     }
     // The held sprite in the texture, and the texture on the screen.
     void expectHeldSpriteDrawn(const zeq::RENDER_2_TEXTURE& t) {
@@ -67,9 +74,9 @@ protected:
         EXPECT_EQ(t.texture->idTexture, t.RENDERIZABLE_TO_TARGET::texture) << "drawn into the texture it shows";
         EXPECT_TRUE(pixelNear(texel(t, kSpriteTexel, kSpriteTexel), colourPixel(kRed), kTolerance));
         EXPECT_TRUE(pixelNear(texel(t, kClearedTexel, kClearedTexel), kBlue, 0));
-        const render_test::PIXEL p = pixelOf2d(t.position.x - kSide / 2.0f + kSpriteTexel,
-                                               t.position.y - kSide / 2.0f + kSpriteTexel);
-        EXPECT_TRUE(pixelNear(test_support::readPixel(p.x, p.y), colourPixel(kRed), kTolerance))
+        EXPECT_TRUE(pixelNear(screenAt2d(t.position.x - kQuadHalf + kSpriteTexel,
+                                         t.position.y - kQuadHalf + kSpriteTexel),
+                              colourPixel(kRed), kTolerance))
             << "the quad shows it";
     }
     // After the rebuild the context holds as many frame and depth buffers
@@ -106,6 +113,83 @@ TEST_F(CloneRenderTargetTest, TheReplacedBuffersGoAndTheHeldObjectsStillDrawInto
         held->enableRender = false;
         if (fromCopy) source->enableRender = false;
     }
+}
+
+// After a loss without its original, a copy made a frame buffer of its own
+// and draws into the texture: rebuilt, it keeps doing so.
+TEST_F(CloneRenderTargetTest, ACopyThatOutlivedItsOriginalGoesOnDrawingWhatItHolds) {
+    zeq::RENDER_2_TEXTURE* original = blueTargetHoldingRed();
+    auto* copy = dynamic_cast<zeq::RENDER_2_TEXTURE*>(zeq::clone(&scene, original));
+    ASSERT_NE(nullptr, copy);
+    objects.emplace_back(copy);
+    for (auto it = objects.begin(); it != objects.end(); ++it)
+        if (it->get() == original) {
+            objects.erase(it);
+            break;
+        }
+    game->onStop();
+    loseContextAndRestore();
+    ASSERT_NE(0u, copy->frameBuffer);
+    copy->clearColor = zeq::COLOR(0, 0, 1, 1);
+    ASSERT_TRUE(copy->addObject2Render(held));
+    frame();
+    const TARGET_NAMES before = liveTargetNames();
+
+    ASSERT_TRUE(copy->clone(copy));
+    expectNoBufferLeft(before);
+    EXPECT_NE(0u, copy->frameBuffer);
+    EXPECT_TRUE(held->isRender2Texture);
+    expectHeldSpriteDrawn(*copy);
+}
+
+// The target now shows the source's texture, which the source draws into:
+// it becomes a copy, so it neither clears that picture nor keeps objects it
+// could no longer draw anywhere.
+TEST_F(CloneRenderTargetTest, AnotherTargetsLookMakesItACopyThatGivesItsObjectsBack) {
+    zeq::RENDER_2_TEXTURE* source = blueTargetHoldingRed();
+    zeq::RENDER_2_TEXTURE* t = target(kSide, -kQuadHalf, -kQuadHalf);
+    t->clearColor = zeq::COLOR(0, 1, 0, 1);
+    const zeq::VEC3 yellowAt(-16, 16, 1);
+    zeq::SPRITE* yellow = colourSprite(kYellow, yellowAt);
+    ASSERT_TRUE(t->addObject2Render(yellow));
+    frame();
+    const TARGET_NAMES before = liveTargetNames();
+
+    ASSERT_TRUE(source->clone(t));
+    const TARGET_NAMES after = liveTargetNames();
+    EXPECT_EQ(before.frameBuffers - 1, after.frameBuffers) << "its own went, and no other was made";
+    EXPECT_EQ(before.renderBuffers - 1, after.renderBuffers);
+    EXPECT_EQ(0u, t->frameBuffer);
+    EXPECT_EQ(source->texture, t->texture);
+    EXPECT_FALSE(yellow->isRender2Texture);
+    EXPECT_TRUE(t->lsObject2d.empty());
+    t->position = zeq::VEC3(-kQuadHalf, -kQuadHalf, 1);
+    frame();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(pixelNear(texel(*source, kSpriteTexel, kSpriteTexel), colourPixel(kRed), kTolerance));
+    EXPECT_TRUE(pixelNear(texel(*source, kClearedTexel, kClearedTexel), kBlue, 0)) << "not cleared by the copy";
+    EXPECT_TRUE(pixelNear(screenAt2d(-2 * kQuadHalf + kSpriteTexel, -2 * kQuadHalf + kSpriteTexel), colourPixel(kRed), kTolerance))
+        << "the copy's quad shows the source's picture";
+    EXPECT_TRUE(pixelNear(screenAt2d(yellowAt.x, yellowAt.y), colourPixel(kYellow), kTolerance))
+        << "drawn on screen again";
+}
+
+// A sprite's file name is no target's identity: the rebuild fails, and the
+// target is left released rather than half built.
+TEST_F(CloneRenderTargetTest, AnotherKindsIdentityLeavesItReleasedWithItsObjectsGivenBack) {
+    zeq::RENDER_2_TEXTURE* t = blueTargetHoldingRed();
+    frame();
+    const TARGET_NAMES before = liveTargetNames();
+
+    EXPECT_FALSE(held->clone(t));
+    const TARGET_NAMES after = liveTargetNames();
+    EXPECT_EQ(before.frameBuffers - 1, after.frameBuffers);
+    EXPECT_EQ(before.renderBuffers - 1, after.renderBuffers);
+    EXPECT_FALSE(t->isLoaded());
+    EXPECT_FALSE(held->isRender2Texture);
+    frame();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(pixelNear(screenAt2d(held->position.x, held->position.y), colourPixel(kRed), kTolerance));
 }
 
 TEST_F(CloneRenderTargetTest, ARealContextLossAfterwardsRestoresItHoldingNothing) {
