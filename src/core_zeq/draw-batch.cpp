@@ -24,6 +24,8 @@ constexpr int kVertexFloats = kClipComponents + kUvComponents;  // at most
 // glGetUniformfv writes as many floats as the uniform's GLSL type has,
 // which may be more than the variable's own components.
 constexpr int kMaxUniformFloats = 16;
+// What one effect variable holds at most.
+constexpr int kUniformComponents = 4;
 
 const MATRIX kIdentity = [] {
     MATRIX m{};
@@ -51,6 +53,20 @@ void clipPosition(const VEC3& p, const MATRIX& m, float* __restrict out) {
 // run of such objects sends x y z only, and GL supplies the w of 1. A sixth
 // less to write and for the driver to read.
 bool keepsWOne(const MATRIX& m) { return m._14 == 0 && m._24 == 0 && m._34 == 0 && m._44 == 1; }
+
+// The values as bits, as the shader would tell them apart (-0 is not 0),
+// float by float in registers: a memcmp call costs more than the compare
+// on every draw that joins a run.
+bool sameBits(const float* a, const float* b, int count) {
+    const int n = count < kUniformComponents ? count : kUniformComponents;
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a + i, sizeof(x));
+        std::memcpy(&y, b + i, sizeof(y));
+        if (x != y) return false;
+    }
+    return true;
+}
 
 int vertexFloats(int clipComponents) { return clipComponents + kUvComponents; }
 
@@ -192,7 +208,7 @@ bool DRAW_BATCH::joins(const SHADER& shader, const BUFFER_GL& buffer, unsigned s
         const VAR_SHADER& var = *shader.pixelStage->getVars()[i];
         const UNIFORM_VALUE& held = pending.values[i];
         if (var.location != held.location || var.sizeVar != held.components ||
-            std::memcmp(var.current, held.value, sizeof(float) * static_cast<size_t>(held.components)) != 0)
+            !sameBits(var.current, held.value, held.components))
             return false;
     }
     return true;
