@@ -157,7 +157,10 @@ void DRAW_BATCH::onStop() {
 // The default vertex stage reads the matrix only to place the vertex, and
 // passes the texture coordinate through: both are reproduced on the CPU. A
 // pixel stage that reads the model matrix would see the merged draw's.
-bool DRAW_BATCH::mergeable(const SHADER& shader, const BUFFER_GL& buffer) {
+// The helpers every joining draw runs are inline (all are private to this
+// file): an exported member is otherwise called through the PLT and never
+// inlined, at a cost next to the work itself on every draw.
+inline bool DRAW_BATCH::mergeable(const SHADER& shader, const BUFFER_GL& buffer) {
     return shader.idProgram != 0 && shader.vertexStage == nullptr && shader.locMvMatrix < 0 &&
            shader.locPosition >= 0 && buffer.drawMode.modeDraw == GL_TRIANGLES && buffer.totalSubset != 0 &&
            buffer.cpuSubsets.size() == buffer.totalSubset && buffer.idTexture0.size() >= buffer.totalSubset;
@@ -192,8 +195,8 @@ bool DRAW_BATCH::extend(const SHADER& shader, const BUFFER_GL& buffer, unsigned 
     return true;
 }
 
-bool DRAW_BATCH::joins(const SHADER& shader, const BUFFER_GL& buffer, unsigned subset, unsigned idTexture1,
-                       BLEND_OPENGLES blend, int blendOperation) const {
+inline bool DRAW_BATCH::joins(const SHADER& shader, const BUFFER_GL& buffer, unsigned subset, unsigned idTexture1,
+                              BLEND_OPENGLES blend, int blendOperation) const {
     if (shader.idProgram != pending.program || buffer.isIndexBuffer != pending.indexed) return false;
     if (buffer.idTexture0[subset] != pending.texture0 || idTexture1 != pending.texture1) return false;
     if (blend != pending.blend || blendOperation != pending.blendOperation) return false;
@@ -249,7 +252,7 @@ void DRAW_BATCH::start(const SHADER& shader, const BUFFER_GL& buffer, unsigned s
     pending.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
 }
 
-void DRAW_BATCH::append(const BUFFER_GL& buffer, unsigned subset) {
+inline void DRAW_BATCH::append(const BUFFER_GL& buffer, unsigned subset) {
     const BUFFER_GL::CPU_SUBSET& copy = buffer.cpuSubsets[subset];
     const MATRIX& mvp = SHADER::mvpMatrix;
     if (vertices.empty()) vertices.resize(kMaxPendingVertices * kVertexFloats);

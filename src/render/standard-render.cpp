@@ -10,7 +10,11 @@
 
 namespace zeq {
 
-void setWorldMatrix(const RENDERIZABLE& object, const DEVICE& device) {
+namespace {
+
+// setWorldMatrix's work, internal so that the sprite path inlines it: an
+// exported function is called through the PLT and never inlined.
+void composeWorldMatrix(const RENDERIZABLE& object, const DEVICE& device) {
     VEC3 position = object.position;
     // Only x and y are screen coordinates; z still orders and places the object.
     if (!object.is3d && object.is2dScreen) device.transformeScreen2dToWorld2d_scaled(position.x, position.y, position);
@@ -18,6 +22,10 @@ void setWorldMatrix(const RENDERIZABLE& object, const DEVICE& device) {
     const MATRIX& viewProjection = object.is3d ? device.camera.matrixVP : device.camera.matrixVP2d;
     MatrixMultiplyAffine(&SHADER::mvpMatrix, &SHADER::modelView, &viewProjection);
 }
+
+}  // namespace
+
+void setWorldMatrix(const RENDERIZABLE& object, const DEVICE& device) { composeWorldMatrix(object, device); }
 
 ANIMATION* stepCurrentAnimation(RENDERIZABLE& object, ANIMATION_MANAGER& animations, bool advance) {
     const DEVICE* device = COMMON_DEVICE::device;
@@ -44,7 +52,7 @@ ANIMATION* stepAndPlace(RENDERIZABLE& object, ANIMATION_MANAGER& animations, con
     // draw whatever is current now, never the pointer taken before.
     animation = animations.getAnimation();
     if (animation == nullptr) return nullptr;
-    setWorldMatrix(object, *device);
+    composeWorldMatrix(object, *device);
     return animation;
 }
 
