@@ -56,6 +56,10 @@ enum RESTORE_STEP : unsigned char {
     STEP_DONE = 4,
 };
 
+// How many objects ahead the culling pass asks for the next object's fields:
+// enough to cover the wait for memory, measured on the frame benchmark.
+constexpr size_t kPrefetchAhead = 8;
+
 // Event types the queue treats specially; what they mean is the host's.
 constexpr int kEventRepeatAlwaysDropped = 0;
 constexpr int kEventKeyDown = 5;
@@ -232,6 +236,8 @@ void CORE_MANAGER::prepareRender(const std::vector<RENDERIZABLE*>& list, std::ve
     const size_t count = list.size();
     order.begin(count);
     for (size_t i = 0; i < count && i < list.size(); ++i) {
+        if (i + kPrefetchAhead < list.size() && list[i + kPrefetchAhead] != nullptr)
+            list[i + kPrefetchAhead]->prefetchLoopFields();
         RENDERIZABLE* r = list[i];
         if (r == nullptr) continue;
         r->updateAABBIfMoved();

@@ -145,6 +145,16 @@ public:
             updateAABB();
     }
 
+    // Asks the processor for the lines that hold what the main loop reads
+    // of this object (the first 104 bytes, at most three lines), so that the
+    // loop can do so a few objects ahead: objects are allocated one by one,
+    // and the hardware cannot see where the next one lies.
+    void prefetchLoopFields() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&aabb);
+        __builtin_prefetch(&sortKey);
+    }
+
     int getIdScene() const { return idScene; }
     const char* getFileName() const { return fileName.c_str(); }
     const char* getTypeClassName() const { return zeq::getTypeClassName(typeClass); }
