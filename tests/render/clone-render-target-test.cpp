@@ -1,10 +1,13 @@
 // Cloning onto a render target that is already loaded (RENDERIZABLE::clone),
 // on the real GL context: the frame buffer and depth buffer the rebuild
-// replaces are deleted while their context lives, the target keeps the
-// objects it holds and goes on drawing them into its texture, and a real
-// context loss afterwards still restores it as before, holding nothing
-// until the game adds its objects again. The head-mounted view keeps its
-// texture through such a rebuild and shows it on both eyes.
+// replaces are deleted while their context lives. A target rebuilt under its
+// own texture (a copy that outlived its original included) keeps the objects
+// it holds and goes on drawing them into it; one given another target's look
+// becomes a copy of it and gives its objects back; one given an identity no
+// target has is left released, its objects given back too. A real context
+// loss afterwards still restores the target as before, holding nothing
+// until the game adds its objects again, and the head-mounted view keeps
+// its texture and both eyes.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -66,6 +69,10 @@ protected:
         const render_test::PIXEL p = pixelOf2d(x, y);
         return test_support::readPixel(p.x, p.y);
     }
+    // The screen pixel showing texel (at, at) of the quad.
+    RGBA8 shownAt(const zeq::RENDER_2_TEXTURE& quad, int at) const {
+        return screenAt2d(quad.position.x - kQuadHalf + at, quad.position.y - kQuadHalf + at);
+    }
     // The held sprite in the texture, and the texture on the screen.
     void expectHeldSpriteDrawn(const zeq::RENDER_2_TEXTURE& t) {
         frame();
@@ -74,10 +81,7 @@ protected:
         EXPECT_EQ(t.texture->idTexture, t.RENDERIZABLE_TO_TARGET::texture) << "drawn into the texture it shows";
         EXPECT_TRUE(pixelNear(texel(t, kSpriteTexel, kSpriteTexel), colourPixel(kRed), kTolerance));
         EXPECT_TRUE(pixelNear(texel(t, kClearedTexel, kClearedTexel), kBlue, 0));
-        EXPECT_TRUE(pixelNear(screenAt2d(t.position.x - kQuadHalf + kSpriteTexel,
-                                         t.position.y - kQuadHalf + kSpriteTexel),
-                              colourPixel(kRed), kTolerance))
-            << "the quad shows it";
+        EXPECT_TRUE(pixelNear(shownAt(t, kSpriteTexel), colourPixel(kRed), kTolerance)) << "the quad shows it";
     }
     // After the rebuild the context holds as many frame and depth buffers
     // as before it, whether or not GL hands the freed names out again.
@@ -168,7 +172,7 @@ TEST_F(CloneRenderTargetTest, AnotherTargetsLookMakesItACopyThatGivesItsObjectsB
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(pixelNear(texel(*source, kSpriteTexel, kSpriteTexel), colourPixel(kRed), kTolerance));
     EXPECT_TRUE(pixelNear(texel(*source, kClearedTexel, kClearedTexel), kBlue, 0)) << "not cleared by the copy";
-    EXPECT_TRUE(pixelNear(screenAt2d(-2 * kQuadHalf + kSpriteTexel, -2 * kQuadHalf + kSpriteTexel), colourPixel(kRed), kTolerance))
+    EXPECT_TRUE(pixelNear(shownAt(*t, kSpriteTexel), colourPixel(kRed), kTolerance))
         << "the copy's quad shows the source's picture";
     EXPECT_TRUE(pixelNear(screenAt2d(yellowAt.x, yellowAt.y), colourPixel(kYellow), kTolerance))
         << "drawn on screen again";
