@@ -1,6 +1,8 @@
 // CPU cost of one frame of the main loop with many registered 2D-world
 // drawables that are enabled and visible but draw nothing, beside the floor
 // every frame pays anyway: copying and sorting the same number of float keys.
+// Still objects keep last frame's order unsorted; moving ones (every depth
+// new in every frame) measure their bounds and sort as the floor does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,14 +41,21 @@ public:
     bool render() override { return false; }
 };
 
-std::vector<float> shuffledKeys(size_t n) {
+std::vector<float> shuffledKeys(size_t n, unsigned seed) {
     std::vector<float> keys(n);
     for (size_t i = 0; i < n; ++i) keys[i] = 1.0f + static_cast<float>(i) * 0.001f;
-    std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(seed));
     return keys;
 }
 
-void BM_EngineFrame(benchmark::State& state) {
+constexpr unsigned kKeySeed = 42;
+constexpr unsigned kOtherKeySeed = 7;
+
+// Frames of n still drawables; with `moving`, every object takes another
+// depth before each frame (the game's writes are timed with the frame), so
+// that every bounds is measured again and the order sorted afresh, as the
+// bare loop sorts every time.
+void runEngineFrames(benchmark::State& state, bool moving) {
     if (!test_support::ensureGlContext()) {
         state.SkipWithError("no GL context");
         return;
@@ -61,10 +70,18 @@ void BM_EngineFrame(benchmark::State& state) {
         game.device->camera.expectedScreen = zeq::VEC2(game.device->backBufferWidth, game.device->backBufferHeight);
         game.setScene(&scene);
         game.loop(nullptr, nullptr);
+        const std::vector<float> depths[] = {shuffledKeys(n, kKeySeed), shuffledKeys(n, kOtherKeySeed)};
         std::vector<std::unique_ptr<IDLE_DRAWABLE>> drawables;
         drawables.reserve(n);
-        for (float z : shuffledKeys(n)) drawables.push_back(std::make_unique<IDLE_DRAWABLE>(scene.getIdScene(), z));
-        for (auto _ : state) game.loop(nullptr, nullptr);
+        for (float z : depths[0]) drawables.push_back(std::make_unique<IDLE_DRAWABLE>(scene.getIdScene(), z));
+        size_t frame = 0;
+        for (auto _ : state) {
+            if (moving) {
+                const std::vector<float>& next = depths[++frame % 2];
+                for (size_t i = 0; i < n; ++i) drawables[i]->position.z = next[i];
+            }
+            game.loop(nullptr, nullptr);
+        }
         if (game.device->count2dVisible != static_cast<int>(n)) state.SkipWithError("drawables were culled");
         // Unregistering one by one is a linear search each; drop them all at once.
         game.device->removeObjectByIdSceneScene(scene.getIdScene());
@@ -73,9 +90,12 @@ void BM_EngineFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
+void BM_EngineFrame(benchmark::State& state) { runEngineFrames(state, false); }
+void BM_EngineFrameAllMoving(benchmark::State& state) { runEngineFrames(state, true); }
+
 void BM_BareCopyAndSort(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
-    const std::vector<float> keys = shuffledKeys(n);
+    const std::vector<float> keys = shuffledKeys(n, kKeySeed);
     std::vector<float> frame;
     for (auto _ : state) {
         frame = keys;
@@ -88,4 +108,5 @@ void BM_BareCopyAndSort(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameAllMoving)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCopyAndSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
