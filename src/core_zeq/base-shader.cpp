@@ -11,9 +11,27 @@ namespace zeq {
 
 namespace {
 
-constexpr size_t kTypicalVariables = 4;
+// One cache line, the block of a pooled variable list.
+struct alignas(64) VARIABLE_LIST_BLOCK {
+    std::unique_ptr<VAR_SHADER> slots[kPooledVariableListLength];
+};
+static_assert(sizeof(VARIABLE_LIST_BLOCK) == 64, "a pooled list is one cache line");
+
+bool isPooledList(std::size_t count) {
+    return count <= kPooledVariableListLength && poolOf<VARIABLE_LIST_BLOCK>().slotsPerSlab() > 0;
+}
 
 }  // namespace
+
+void* allocateVariableList(std::size_t count) {
+    if (isPooledList(count)) return poolOf<VARIABLE_LIST_BLOCK>().allocate();
+    return ::operator new(count * sizeof(std::unique_ptr<VAR_SHADER>));
+}
+
+void deallocateVariableList(void* list, std::size_t count) noexcept {
+    if (isPooledList(count)) poolOf<VARIABLE_LIST_BLOCK>().deallocate(list);
+    else ::operator delete(list);
+}
 
 void* VAR_SHADER::operator new(std::size_t size) { return newPooled<VAR_SHADER>(size); }
 void VAR_SHADER::operator delete(void* variable, std::size_t size) { deletePooled<VAR_SHADER>(variable, size); }
@@ -47,9 +65,8 @@ bool BASE_SHADER::addVar(const char* name, TYPE_VAR_SHADER type, const float* in
     var->location = PROGRAM_CACHE::uniformLocation(idProgram, name);
     if (var->location == -1) return false;
     if (initialValue) std::memcpy(var->current, initialValue, sizeof(float) * static_cast<size_t>(var->sizeVar));
-    // Room for a typical stage at once: the list is not moved as it grows,
-    // which would leave holes among the stages' other blocks.
-    if (lsVars.capacity() == 0) lsVars.reserve(kTypicalVariables);
+    // The whole pooled block at once: the list is not moved as it grows.
+    if (lsVars.capacity() == 0) lsVars.reserve(kPooledVariableListLength);
     lsVars.push_back(std::move(var));
     return true;
 }

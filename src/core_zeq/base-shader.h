@@ -1,13 +1,15 @@
 // One shader stage as text: its name in the shader library, its GLSL source
 // and its tunable uniform variables (VAR_SHADER), which effects move between
 // a minimum and a maximum over time and upload before every draw.
-// Depends on GLES2, PROGRAM_CACHE, FIXED_SIZE_POOL (where variables live) and
-// on the variable kinds of shader-var-type.h.
+// Depends on GLES2, PROGRAM_CACHE, FIXED_SIZE_POOL (where variables, stages
+// and short variable lists live) and on the variable kinds of shader-var-type.h.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core_zeq/shader-var-type.h"
@@ -49,6 +51,66 @@ struct alignas(64) VAR_SHADER {
     float maxValue[kMaxComponents] = {0, 0, 0, 0};
     std::string name;
 };
+
+// Storage of a stage's variable list (the allocator below): lists of up to
+// kPooledVariableListLength variables share one pool of one-cache-line
+// blocks, longer ones take the heap.
+constexpr std::size_t kPooledVariableListLength = 8;
+void* allocateVariableList(std::size_t count);
+void deallocateVariableList(void* list, std::size_t count) noexcept;
+
+}  // namespace zeq
+
+namespace std {
+
+// BASE_SHADER::lsVars keeps its public type, std::vector<std::unique_ptr<VAR_SHADER>>.
+// This specialization of that vector's allocator (the standard allows one for
+// a type that depends on a type of the program's own) is std::allocator in
+// every respect but where the memory comes from: short lists lie in one pool,
+// one cache line each, in the order they were made, so that the per-frame walk
+// over many stages reads their lists in order, as it reads their variables.
+template <>
+class allocator<unique_ptr<zeq::VAR_SHADER>> {
+public:
+    using value_type = unique_ptr<zeq::VAR_SHADER>;
+    using pointer = value_type*;
+    using const_pointer = const value_type*;
+    using reference = value_type&;
+    using const_reference = const value_type&;
+    using size_type = size_t;
+    using difference_type = ptrdiff_t;
+    using propagate_on_container_move_assignment = true_type;
+    using is_always_equal = true_type;
+    template <class OTHER>
+    struct rebind {
+        using other = allocator<OTHER>;
+    };
+
+    allocator() noexcept = default;
+    allocator(const allocator&) noexcept = default;
+    template <class OTHER>
+    allocator(const allocator<OTHER>&) noexcept {}
+
+    value_type* allocate(size_t count, const void* = nullptr) {
+        return static_cast<value_type*>(zeq::allocateVariableList(count));
+    }
+    void deallocate(value_type* list, size_t count) noexcept { zeq::deallocateVariableList(list, count); }
+    size_t max_size() const noexcept { return static_cast<size_t>(-1) / sizeof(value_type); }
+    template <class OBJECT, class... ARGUMENTS>
+    void construct(OBJECT* at, ARGUMENTS&&... arguments) {
+        ::new (static_cast<void*>(at)) OBJECT(std::forward<ARGUMENTS>(arguments)...);
+    }
+    template <class OBJECT>
+    void destroy(OBJECT* at) {
+        at->~OBJECT();
+    }
+    friend bool operator==(const allocator&, const allocator&) noexcept { return true; }
+    friend bool operator!=(const allocator&, const allocator&) noexcept { return false; }
+};
+
+}  // namespace std
+
+namespace zeq {
 
 class BASE_SHADER {
 public:

@@ -23,23 +23,38 @@ bool reachedMin(const VAR_SHADER& v, unsigned k) {
 
 unsigned componentsOfVar(const VAR_SHADER& v) { return v.sizeVar > 0 ? static_cast<unsigned>(v.sizeVar) : 0; }
 
-// Variables lie in their pool in the order they were made, so the ones after
-// a stage's last variable most often belong to the effects updated next.
-// Each update fetches those of the effect after the next (the next one's were
-// fetched by the update before), so that they arrive in cache before they are
-// stepped even from main memory; when they belong to something else the fetch
-// is all it costs.
-constexpr unsigned kCacheLineBytes = 64;
+// Effects, stages and variables lie in their pools in the order they were
+// made (FIXED_SIZE_POOL), so the neighbours after an object most often belong
+// to the effects updated next. Each update fetches those of the effect after
+// the next (the next one's were fetched by the update before), so that they
+// are in cache when they are stepped, even from main memory; when they belong
+// to something else the fetch is all it costs.
+constexpr std::size_t kCacheLineBytes = 64;
 constexpr unsigned kVariablesPerStage = 4;  // a typical stage's count
-constexpr unsigned kStageLines = kVariablesPerStage * sizeof(VAR_SHADER) / kCacheLineBytes;
+// An FX makes its pixel and its vertex effect together, so two FX ahead is
+// four effects ahead.
+constexpr unsigned kEffectsPerFx = 2;
 
+// The `count` objects of T that start `ahead` objects after `object`.
 // Inlined by force: a function that only prefetches has no effect the
 // optimiser counts, so GCC drops a call to it.
-__attribute__((always_inline)) inline void prefetchVariablesAfter(const BASE_SHADER& stage) {
+template <typename T>
+__attribute__((always_inline)) inline void prefetchNeighbours(const T* object, unsigned ahead, unsigned count) {
+    const char* from = reinterpret_cast<const char*>(object) + ahead * sizeof(T);
+    for (std::size_t offset = 0; offset < count * sizeof(T); offset += kCacheLineBytes)
+        __builtin_prefetch(from + offset);
+}
+
+__attribute__((always_inline)) inline void prefetchForTheEffectAfterNext(const EFFECT_SHADER* effect,
+                                                                         const BASE_SHADER& stage) {
+    prefetchNeighbours(effect, 2 * kEffectsPerFx, kEffectsPerFx);
+    prefetchNeighbours(&stage, 2, 1);
     if (stage.lsVars.empty()) return;
-    const char* afterNext =
-        reinterpret_cast<const char*>(stage.lsVars.back().get()) + (1 + kVariablesPerStage) * sizeof(VAR_SHADER);
-    for (unsigned line = 0; line < kStageLines; ++line) __builtin_prefetch(afterNext + line * kCacheLineBytes);
+    // A short list is one pooled block (base-shader.h); the blocks of the
+    // stages made after it follow it.
+    if (stage.lsVars.capacity() <= kPooledVariableListLength)
+        prefetchNeighbours(stage.lsVars.data(), 2 * kPooledVariableListLength, kPooledVariableListLength);
+    prefetchNeighbours(stage.lsVars.back().get(), 1 + kVariablesPerStage, kVariablesPerStage);
 }
 
 }  // namespace
@@ -93,7 +108,6 @@ void EFFECT_SHADER::restart() {
 template <bool ADVANCE, bool STOPPING>
 bool EFFECT_SHADER::moveAll(float delta) {
     bool allFinished = true;
-    prefetchVariablesAfter(*shader);
     for (const auto& var : shader->lsVars) {
         VAR_SHADER& v = *var;
         const unsigned components = componentsOfVar(v);
@@ -123,6 +137,8 @@ void EFFECT_SHADER::rearm() {
 
 void EFFECT_SHADER::updateEffect(float delta) {
     if (shader == nullptr) return;
+    if (typeAnim == TYPE_ANIMATION_PAUSED) return;
+    prefetchForTheEffectAfterNext(this, *shader);
     switch (typeAnim) {
         case TYPE_ANIMATION_PAUSED: return;
         case TYPE_ANIMATION_FORWARD:

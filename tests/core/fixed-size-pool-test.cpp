@@ -1,11 +1,13 @@
 // FIXED_SIZE_POOL: slots in the order they are made, reuse of given-back
 // slots, slabs handed back when empty, objects it cannot hold, several
-// threads at once; and the engine classes that live in such pools.
+// threads at once; and the engine classes and variable lists that live in
+// such pools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <thread>
@@ -216,6 +218,49 @@ TEST(PooledEngineObjectsTest, VariablesStagesAndEffectsComeAndGoThroughNewAndDel
     effect->updateEffect(0.5f);
     EXPECT_FLOAT_EQ(0.5f, stage->lsVars.back()->current[0]);
     effect.reset();  // its stages and their variables go with it
+}
+
+// A stage's variable list is a std::vector whose short storage is a pooled
+// cache line: it must still behave as any vector through growth past the
+// block, shrinking back into one, moves, swaps and copies of its elements.
+TEST(PooledEngineObjectsTest, VariableListsBehaveAsVectorsInAndOutOfTheirPooledBlock) {
+    using LIST = std::vector<std::unique_ptr<zeq::VAR_SHADER>>;
+    const auto kinds = [](const LIST& list) {
+        std::vector<int> sizes;
+        for (const auto& v : list) sizes.push_back(v->sizeVar);
+        return sizes;
+    };
+    const zeq::TYPE_VAR_SHADER cycle[] = {zeq::TYPE_VAR_FLOAT, zeq::TYPE_VAR_VEC2, zeq::TYPE_VAR_VEC3,
+                                          zeq::TYPE_VAR_RGBA};
+    LIST list;
+    std::vector<int> expected;
+    for (int i = 0; i < 20; ++i) {
+        list.push_back(std::make_unique<zeq::VAR_SHADER>(cycle[i % 4]));
+        expected.push_back(i % 4 + 1);
+        if (list.capacity() <= zeq::kPooledVariableListLength) {
+            EXPECT_EQ(0u, addressOf(list.data()) % 64) << "a short list is one aligned block";
+        }
+    }
+    EXPECT_EQ(expected, kinds(list));
+    list.erase(list.begin() + 3, list.end());
+    list.shrink_to_fit();
+    expected.resize(3);
+    EXPECT_EQ(expected, kinds(list));
+    EXPECT_EQ(0u, addressOf(list.data()) % 64) << "back in a pooled block";
+
+    LIST other;
+    other.reserve(zeq::kPooledVariableListLength + 4);  // on the heap
+    other.push_back(std::make_unique<zeq::VAR_SHADER>(zeq::TYPE_VAR_RGB));
+    list.swap(other);
+    EXPECT_EQ(std::vector<int>{3}, kinds(list));
+    EXPECT_EQ(expected, kinds(other));
+    LIST moved = std::move(other);
+    EXPECT_EQ(expected, kinds(moved));
+    list = std::move(moved);
+    EXPECT_EQ(expected, kinds(list));
+    LIST assigned;
+    assigned.assign(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+    EXPECT_EQ(expected, kinds(assigned));
 }
 
 }  // namespace
