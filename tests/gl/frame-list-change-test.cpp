@@ -1,7 +1,9 @@
-// Objects registered or deleted by another object's visibility test while the
-// main loop culls their list (a shape's update callback is the game's code):
-// the frame draws only objects still registered, each once, and the next
-// frame draws the list as it has become.
+// What the main loop draws after the game changed its objects: objects
+// registered or deleted by another object's visibility test while the loop
+// culls their list (a shape's update callback is the game's code) leave the
+// frame drawing only objects still registered, each once, and the next frame
+// draws the list as it has become; a depth written between frames reorders
+// the next frame, although the loop keeps the last order while nothing moves.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -84,6 +86,17 @@ TEST_F(FrameListChangeTest, ObjectRegisteredDuringTheCullingIsDrawnFromTheNextFr
     };
     EXPECT_EQ(frame(), (CALL_LOG{"a", "b", "c"}));
     EXPECT_EQ(frame(), (CALL_LOG{"front", "a", "b", "c"}));
+}
+
+TEST_F(FrameListChangeTest, DepthWrittenBetweenFramesReordersTheNextFrame) {
+    addThree();
+    ASSERT_EQ(frame(), (CALL_LOG{"a", "b", "c"}));
+    ASSERT_EQ(frame(), (CALL_LOG{"a", "b", "c"}));  // the kept order
+    objects[2]->position.z = 10;
+    EXPECT_EQ(frame(), (CALL_LOG{"c", "a", "b"}));
+    objects[0]->position.z = 1.5f;
+    EXPECT_EQ(frame(), (CALL_LOG{"c", "b", "a"}));
+    EXPECT_EQ(frame(), (CALL_LOG{"c", "b", "a"}));
 }
 
 }  // namespace
