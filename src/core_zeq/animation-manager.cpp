@@ -209,12 +209,6 @@ unsigned ANIMATION_MANAGER::addAnimation() {
     return indexCurrentAnimation;
 }
 
-ANIMATION* ANIMATION_MANAGER::getAnimation() { return getAnimation(indexCurrentAnimation); }
-
-ANIMATION* ANIMATION_MANAGER::getAnimation(unsigned index) {
-    return index < lsAnimation.size() ? lsAnimation[index].get() : nullptr;
-}
-
 unsigned ANIMATION_MANAGER::getTotalAnimation() const { return static_cast<unsigned>(lsAnimation.size()); }
 
 unsigned ANIMATION_MANAGER::getIndexAnimation() const { return indexCurrentAnimation; }

@@ -34,8 +34,11 @@ public:
     bool populateAnimationsFromMesh(MESH_ZEQ* mesh);
     unsigned addAnimation();
 
-    ANIMATION* getAnimation();
-    ANIMATION* getAnimation(unsigned index);
+    // Inline: every drawable asks for its current animation each frame.
+    ANIMATION* getAnimation() { return getAnimation(indexCurrentAnimation); }
+    ANIMATION* getAnimation(unsigned index) {
+        return index < lsAnimation.size() ? lsAnimation[index].get() : nullptr;
+    }
     unsigned getTotalAnimation() const;
     unsigned getIndexAnimation() const;
     bool setAnimationByIndex(unsigned index);

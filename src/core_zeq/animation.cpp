@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core_zeq/fixed-size-pool.h"
+
 namespace zeq {
 
 namespace {
@@ -29,6 +31,9 @@ bool stopsAtTheEnd(TYPE_ANIMATION type) {
 }
 
 }  // namespace
+
+void* ANIMATION::operator new(std::size_t size) { return newPooled<ANIMATION>(size); }
+void ANIMATION::operator delete(void* animation, std::size_t size) { deletePooled<ANIMATION>(animation, size); }
 
 void ANIMATION::updateAnimation(float delta, RENDERIZABLE* owner, ON_END_ANIMATION onEndAnimation, ON_END_FX onEndFx) {
     // NaN or infinity from the host would poison the elapsed time and every

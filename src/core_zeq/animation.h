@@ -1,9 +1,10 @@
 // One named animation of a drawable: a run of asset frames stepped at a
 // fixed interval under a play mode, with the effect (GL program, animated
 // shader variables, second texture, blend equation) and blend function it
-// draws with. Depends on FX and the play modes.
+// draws with. Depends on FX, the play modes and FIXED_SIZE_POOL.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core_zeq/fx.h"
@@ -36,6 +37,11 @@ public:
     float elapsed = 0;
 
     virtual ~ANIMATION() = default;
+    // Animations made with new lie side by side in one pool (FIXED_SIZE_POOL),
+    // so that a frame that steps the animations of many drawables made one
+    // after another reads memory in order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* animation, std::size_t size);
 
     void updateAnimation(float delta, RENDERIZABLE* owner, ON_END_ANIMATION onEndAnimation, ON_END_FX onEndFx);
     void restartAnimation();
