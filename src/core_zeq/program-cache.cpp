@@ -130,17 +130,26 @@ int SHARED_PROGRAM::uniformLocation(const char* name) {
 
 // Inline (both are private to this file): an exported member is otherwise
 // called through the PLT and never inlined, which cost more than the
-// comparison itself on every upload.
+// comparison itself on every upload. The uploads grow the list before they
+// ask for a slot (needsSlot), so that this path holds no call.
 inline SHARED_PROGRAM::KNOWN_VALUE* SHARED_PROGRAM::slotOf(int location) {
-    if (location < 0 || location >= kMaxKnownLocation) return nullptr;
-    const size_t at = static_cast<size_t>(location);
-    if (at >= known.size()) growKnown(at + 1);
-    return &known[at];
+    if (location < 0 || static_cast<size_t>(location) >= known.size()) return nullptr;
+    return &known[static_cast<size_t>(location)];
 }
 
-// Out of line: a location seen for the first time is rare, and keeping the
-// call out of the inline path spares every upload its register saves.
+inline bool SHARED_PROGRAM::needsSlot(int location) const {
+    return location >= 0 && location < kMaxKnownLocation && static_cast<size_t>(location) >= known.size();
+}
+
+// Out of line, and reached from uniformFloats by a tail call: a location seen
+// for the first time is rare, and keeping every call out of the upload's path
+// spares each upload its register saves.
 __attribute__((noinline)) void SHARED_PROGRAM::growKnown(size_t size) { known.resize(size); }
+
+__attribute__((noinline)) void SHARED_PROGRAM::uniformFloatsAfterGrowing(int location, int count, const float* value) {
+    growKnown(static_cast<size_t>(location) + 1);
+    uniformFloats(location, count, value);
+}
 
 inline bool SHARED_PROGRAM::holds(int location, KIND kind, int count, const float* value) {
     KNOWN_VALUE* slot = slotOf(location);
@@ -180,7 +189,9 @@ inline bool SHARED_PROGRAM::holds(int location, KIND kind, int count, const floa
 }
 
 void SHARED_PROGRAM::uniformFloats(int location, int count, const float* value) {
-    if (location < 0 || !validCount(count) || holds(location, KIND::FLOATS, count, value)) return;
+    if (location < 0 || !validCount(count)) return;
+    if (needsSlot(location)) return uniformFloatsAfterGrowing(location, count, value);
+    if (holds(location, KIND::FLOATS, count, value)) return;
     uploadFloatsToGl(location, count, value);
 }
 
@@ -188,6 +199,7 @@ void SHARED_PROGRAM::uniformInt(int location, int value) {
     float bits[1];
     static_assert(sizeof(bits) == sizeof(value), "an int is kept in the bits of one float slot");
     std::memcpy(bits, &value, sizeof(value));
+    if (needsSlot(location)) growKnown(static_cast<size_t>(location) + 1);
     if (location < 0 || holds(location, KIND::INT, 1, bits)) return;
     glUniform1i(location, value);
 }

@@ -60,10 +60,13 @@ private:
         std::uint8_t count = 0;
         float value[kMaxFloats] = {};
     };
-    // Slot of a location in `known`, growing it; null for a location too
-    // large to keep (it is then uploaded every time).
+    // Slot of a location in `known`; null for a location too large to keep
+    // (it is then uploaded every time) or one the list has not grown to yet.
     KNOWN_VALUE* slotOf(int location);
-    void growKnown(std::size_t size);  // slotOf's rare path, kept out of line
+    // A location the list can keep but has not grown to yet.
+    bool needsSlot(int location) const;
+    void growKnown(std::size_t size);
+    void uniformFloatsAfterGrowing(int location, int count, const float* value);
     // True when the slot already holds these bits; otherwise records them.
     bool holds(int location, KIND kind, int count, const float* value);
 
