@@ -53,4 +53,9 @@ void ENGINE_TEST::SetUp() {
     game->device->camera.expectedScreen = zeq::VEC2(game->device->backBufferWidth, game->device->backBufferHeight);
 }
 
+void ENGINE_TEST::startScene(zeq::SCENE& scene) {
+    game->setScene(&scene);
+    ASSERT_EQ(0, game->loop(nullptr, nullptr));
+}
+
 }  // namespace test_support

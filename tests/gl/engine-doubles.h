@@ -133,6 +133,8 @@ class ENGINE_TEST : public GL_TEST {
 protected:
     void SetUp() override;
     void TearDown() override { game.reset(); }
+    // Makes `scene` current and runs the frame that starts it.
+    void startScene(zeq::SCENE& scene);
 
     std::unique_ptr<IDLE_GAME> game;
 };

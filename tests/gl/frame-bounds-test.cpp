@@ -24,8 +24,8 @@ protected:
 
     void SetUp() override {
         ENGINE_TEST::SetUp();
-        game->setScene(&scene);
-        ASSERT_EQ(0, game->loop(nullptr, nullptr));  // the scene starts
+        startScene(scene);
+        if (HasFatalFailure()) return;
         object = std::make_unique<COLOR_DRAWABLE>(scene.getIdScene(), false, false, zeq::COLOR(1, 0, 0, 1),
                                                   test_support::PIXEL_RECT{0, 0, 1, 1}, "box", nullptr,
                                                   zeq::VEC3(0, 40, 1));

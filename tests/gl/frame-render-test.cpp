@@ -28,8 +28,8 @@ class FrameRenderTest : public test_support::ENGINE_TEST {
 protected:
     void SetUp() override {
         ENGINE_TEST::SetUp();
-        game->setScene(&scene);
-        ASSERT_EQ(0, game->loop(nullptr, nullptr));  // the scene starts
+        startScene(scene);
+        if (HasFatalFailure()) return;
     }
     void TearDown() override {
         targets.clear();
