@@ -1,6 +1,8 @@
 #include "core_zeq/effect-shader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "core_zeq/fixed-size-pool.h"
 
@@ -13,15 +15,60 @@ namespace {
 
 constexpr unsigned kSlots = 4;  // every value array holds four floats
 
-bool reachedMax(const VAR_SHADER& v, unsigned k) {
-    return v.increasing[k] ? v.current[k] >= v.maxValue[k] : v.current[k] <= v.maxValue[k];
+// A variable's four slots are stepped together, as one vector of each of
+// its float arrays (GCC's and clang's vector extensions: SSE on x86, NEON on
+// ARM), with the slots past `sizeVar` masked off so they keep their values.
+// A slot gets the same operations, in the same order, as one stepped alone,
+// so the values have the same bits. Stepping slot by slot cost a mispredicted
+// loop exit per variable, since sizes vary along a stage's list.
+using FLOATS = float __attribute__((vector_size(16)));
+using MASK = std::int32_t __attribute__((vector_size(16)));  // all ones or zero per slot
+
+// The four bools of a flag array read as one word, one byte per slot.
+static_assert(sizeof(bool) == 1, "four flags are read and written as one 32-bit word");
+using FLAG_WORD = std::uint32_t;
+
+FLOATS loadFloats(const float* from) {
+    FLOATS value;
+    std::memcpy(&value, from, sizeof(value));
+    return value;
 }
 
-bool reachedMin(const VAR_SHADER& v, unsigned k) {
-    return v.increasing[k] ? v.current[k] <= v.minValue[k] : v.current[k] >= v.minValue[k];
+void storeFloats(float* to, FLOATS value) { std::memcpy(to, &value, sizeof(value)); }
+
+FLAG_WORD loadFlags(const bool* from) {
+    FLAG_WORD word;
+    std::memcpy(&word, from, sizeof(word));
+    return word;
 }
 
-unsigned componentsOfVar(const VAR_SHADER& v) { return v.sizeVar > 0 ? static_cast<unsigned>(v.sizeVar) : 0; }
+void storeFlags(bool* to, FLAG_WORD word) { std::memcpy(to, &word, sizeof(word)); }
+
+// Each slot's byte of a flag word, in the slot's own lane.
+const MASK kSlotBytes = {0xff, 0xff00, 0xff0000, static_cast<std::int32_t>(0xff000000)};
+
+MASK maskOf(FLAG_WORD word) {
+    const std::int32_t bits = static_cast<std::int32_t>(word);
+    const MASK everyLane = {bits, bits, bits, bits};
+    return (everyLane & kSlotBytes) != 0;
+}
+
+// A true byte (1) in every slot the mask holds.
+FLAG_WORD flagsOf(MASK mask) {
+    const MASK ones = mask & MASK{0x1, 0x100, 0x10000, 0x1000000};
+    return static_cast<FLAG_WORD>(ones[0] | ones[1] | ones[2] | ones[3]);
+}
+
+FLOATS select(MASK where, FLOATS then, FLOATS otherwise) {
+    return reinterpret_cast<FLOATS>((where & reinterpret_cast<MASK>(then)) | (~where & reinterpret_cast<MASK>(otherwise)));
+}
+
+// True bytes in the slots a variable of `sizeVar` components uses; a size
+// past four uses four, one below one none.
+FLAG_WORD slotsInUse(int sizeVar) {
+    static constexpr FLAG_WORD kFirstSlots[kSlots + 1] = {0, 0x1, 0x101, 0x10101, 0x1010101};
+    return kFirstSlots[sizeVar <= 0 ? 0 : sizeVar >= static_cast<int>(kSlots) ? kSlots : sizeVar];
+}
 
 // Effects, stages and variables lie in their pools in the order they were
 // made (FIXED_SIZE_POOL), so the neighbours after an object most often belong
@@ -107,23 +154,29 @@ void EFFECT_SHADER::restart() {
 // component counted as finished.
 template <bool ADVANCE, bool STOPPING>
 bool EFFECT_SHADER::moveAll(float delta) {
+    const FLOATS deltas = {delta, delta, delta, delta};
     bool allFinished = true;
     for (const auto& var : shader->lsVars) {
         VAR_SHADER& v = *var;
-        const unsigned components = componentsOfVar(v);
-        for (unsigned k = 0; k < components; ++k) {
-            if (STOPPING && !v.running[k]) continue;
-            if (STOPPING) allFinished = false;
-            v.current[k] += ADVANCE ? v.step[k] * delta : -v.step[k] * delta;
-            const bool arrived = ADVANCE ? reachedMax(v, k) : reachedMin(v, k);
-            if (!arrived) continue;
-            if (STOPPING) {
-                v.current[k] = ADVANCE ? v.maxValue[k] : v.minValue[k];
-                v.running[k] = false;
-            } else {
-                v.current[k] = ADVANCE ? v.minValue[k] : v.maxValue[k];
-            }
-        }
+        const FLAG_WORD running = STOPPING ? loadFlags(v.running) : 0;
+        const FLAG_WORD movingSlots = STOPPING ? slotsInUse(v.sizeVar) & running : slotsInUse(v.sizeVar);
+        if (movingSlots == 0) continue;
+        if (STOPPING) allFinished = false;
+        const MASK moving = maskOf(movingSlots);
+        const FLOATS current = loadFloats(v.current);
+        const FLOATS moved = loadFloats(v.step) * deltas;
+        const FLOATS next = current + (ADVANCE ? moved : -moved);
+        // Arriving is reaching the end the move heads for, in the direction
+        // of the variable's range: at or past max moving forward on a rising
+        // range, at or below it on a falling one, and the mirror towards min.
+        const FLOATS end = loadFloats(ADVANCE ? v.maxValue : v.minValue);
+        const MASK rising = maskOf(loadFlags(v.increasing));
+        const MASK towardsGreater = ADVANCE ? rising : ~rising;
+        const MASK arrived = moving & ((towardsGreater & (next >= end)) | (~towardsGreater & (next <= end)));
+        // A stopping move clamps at its end; a looping one jumps to the other.
+        const FLOATS landing = STOPPING ? end : loadFloats(ADVANCE ? v.minValue : v.maxValue);
+        storeFloats(v.current, select(arrived, landing, select(moving, next, current)));
+        if (STOPPING) storeFlags(v.running, running & ~flagsOf(arrived));
     }
     return allFinished;
 }

@@ -16,10 +16,6 @@ namespace zeq {
 
 namespace {
 
-// Uniform locations are small indices on the drivers the engine meets; a
-// location past this is uploaded every time rather than given a slot.
-constexpr int kMaxKnownLocation = 1024;
-
 struct CACHE_STATE {
     // Every program some holder still has, cached or lost.
     std::vector<std::unique_ptr<SHARED_PROGRAM>> held;
@@ -128,79 +124,23 @@ int SHARED_PROGRAM::uniformLocation(const char* name) {
     return location;
 }
 
-// Inline (both are private to this file): an exported member is otherwise
-// called through the PLT and never inlined, which cost more than the
-// comparison itself on every upload. The uploads grow the list before they
-// ask for a slot (needsSlot), so that this path holds no call.
-inline SHARED_PROGRAM::KNOWN_VALUE* SHARED_PROGRAM::slotOf(int location) {
-    if (location < 0 || static_cast<size_t>(location) >= known.size()) return nullptr;
-    return &known[static_cast<size_t>(location)];
-}
+void SHARED_PROGRAM::sendFloats(int location, int count, const float* value) { uploadFloatsToGl(location, count, value); }
 
-inline bool SHARED_PROGRAM::needsSlot(int location) const {
-    return location >= 0 && location < kMaxKnownLocation && static_cast<size_t>(location) >= known.size();
-}
-
-// Out of line, and reached from uniformFloats by a tail call: a location seen
-// for the first time is rare, and keeping every call out of the upload's path
-// spares each upload its register saves.
-__attribute__((noinline)) void SHARED_PROGRAM::growKnown(size_t size) { known.resize(size); }
-
-__attribute__((noinline)) void SHARED_PROGRAM::uniformFloatsAfterGrowing(int location, int count, const float* value) {
-    growKnown(static_cast<size_t>(location) + 1);
+void SHARED_PROGRAM::uniformFloatsPastKnown(int location, int count, const float* value) {
+    if (location >= kMaxKnownLocation) return sendFloats(location, count, value);
+    known.resize(static_cast<size_t>(location) + 1);
     uniformFloats(location, count, value);
 }
 
-inline bool SHARED_PROGRAM::holds(int location, KIND kind, int count, const float* value) {
-    KNOWN_VALUE* slot = slotOf(location);
-    if (slot == nullptr) return false;
-    // Bits, not float equality: -0 and 0 differ to a shader, and a NaN the
-    // program holds is held. The value is read into two words in registers,
-    // zero past the count, and kept whole: two compares and two stores per
-    // upload, with no loop and no copy through memory (narrow stores to a
-    // padded array read back wide stall the load on every upload).
-    std::uint64_t low = 0, high = 0;
-    std::uint32_t word = 0;
-    switch (count) {
-        case 1:
-            std::memcpy(&word, value, sizeof(word));
-            low = word;
-            break;
-        case 2: std::memcpy(&low, value, sizeof(low)); break;
-        case 3:
-            std::memcpy(&low, value, sizeof(low));
-            std::memcpy(&word, value + 2, sizeof(word));
-            high = word;
-            break;
-        default:
-            std::memcpy(&low, value, sizeof(low));
-            std::memcpy(&high, value + 2, sizeof(high));
-            break;
-    }
-    std::uint64_t heldLow, heldHigh;
-    std::memcpy(&heldLow, slot->value, sizeof(heldLow));
-    std::memcpy(&heldHigh, slot->value + 2, sizeof(heldHigh));
-    if (slot->kind == kind && slot->count == count && heldLow == low && heldHigh == high) return true;
-    slot->kind = kind;
-    slot->count = static_cast<std::uint8_t>(count);
-    std::memcpy(slot->value, &low, sizeof(low));
-    std::memcpy(slot->value + 2, &high, sizeof(high));
-    return false;
-}
-
-void SHARED_PROGRAM::uniformFloats(int location, int count, const float* value) {
-    if (location < 0 || !validCount(count)) return;
-    if (needsSlot(location)) return uniformFloatsAfterGrowing(location, count, value);
-    if (holds(location, KIND::FLOATS, count, value)) return;
-    uploadFloatsToGl(location, count, value);
-}
-
 void SHARED_PROGRAM::uniformInt(int location, int value) {
+    if (location < 0) return;
     float bits[1];
     static_assert(sizeof(bits) == sizeof(value), "an int is kept in the bits of one float slot");
     std::memcpy(bits, &value, sizeof(value));
-    if (needsSlot(location)) growKnown(static_cast<size_t>(location) + 1);
-    if (location < 0 || holds(location, KIND::INT, 1, bits)) return;
+    if (location < kMaxKnownLocation) {
+        if (static_cast<size_t>(location) >= known.size()) known.resize(static_cast<size_t>(location) + 1);
+        if (holds(known[static_cast<size_t>(location)], KIND::INT, 1, bits)) return;
+    }
     glUniform1i(location, value);
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,9 @@ public:
 private:
     friend class PROGRAM_CACHE;
     static constexpr int kMaxFloats = 4;
+    // Uniform locations are small indices on the drivers the engine meets; a
+    // location from here on is uploaded every time rather than given a slot.
+    static constexpr int kMaxKnownLocation = 1024;
     // Only the first `count` floats count; the kind keeps an int and a float
     // upload of the same bits apart.
     enum class KIND : std::uint8_t { NONE, FLOATS, INT };
@@ -60,15 +64,12 @@ private:
         std::uint8_t count = 0;
         float value[kMaxFloats] = {};
     };
-    // Slot of a location in `known`; null for a location too large to keep
-    // (it is then uploaded every time) or one the list has not grown to yet.
-    KNOWN_VALUE* slotOf(int location);
-    // A location the list can keep but has not grown to yet.
-    bool needsSlot(int location) const;
-    void growKnown(std::size_t size);
-    void uniformFloatsAfterGrowing(int location, int count, const float* value);
+    // A location the list does not reach: grows the list for it when the
+    // location can be kept, then uploads.
+    void uniformFloatsPastKnown(int location, int count, const float* value);
     // True when the slot already holds these bits; otherwise records them.
-    bool holds(int location, KIND kind, int count, const float* value);
+    static bool holds(KNOWN_VALUE& slot, KIND kind, int count, const float* value);
+    static void sendFloats(int location, int count, const float* value);
 
     SHARED_PROGRAM(unsigned id, std::string sourcesKey);
 
@@ -80,6 +81,51 @@ private:
     std::unordered_map<std::string, int> uniformByName;
     std::vector<KNOWN_VALUE> known;  // by location
 };
+
+// The float upload's check is inline in its callers: it runs for every
+// variable of every drawn effect, and a call per variable cost more than the
+// check itself.
+inline bool SHARED_PROGRAM::holds(KNOWN_VALUE& slot, KIND kind, int count, const float* value) {
+    // Bits, not float equality: -0 and 0 differ to a shader, and a NaN the
+    // program holds is held. The value is read into two words in registers,
+    // zero past the count, and kept whole: two compares and two stores per
+    // upload, with no loop and no copy through memory (narrow stores to a
+    // padded array read back wide stall the load on every upload).
+    std::uint64_t low = 0, high = 0;
+    std::uint32_t word = 0;
+    switch (count) {
+        case 1:
+            std::memcpy(&word, value, sizeof(word));
+            low = word;
+            break;
+        case 2: std::memcpy(&low, value, sizeof(low)); break;
+        case 3:
+            std::memcpy(&low, value, sizeof(low));
+            std::memcpy(&word, value + 2, sizeof(word));
+            high = word;
+            break;
+        default:
+            std::memcpy(&low, value, sizeof(low));
+            std::memcpy(&high, value + 2, sizeof(high));
+            break;
+    }
+    std::uint64_t heldLow, heldHigh;
+    std::memcpy(&heldLow, slot.value, sizeof(heldLow));
+    std::memcpy(&heldHigh, slot.value + 2, sizeof(heldHigh));
+    if (slot.kind == kind && slot.count == count && heldLow == low && heldHigh == high) return true;
+    slot.kind = kind;
+    slot.count = static_cast<std::uint8_t>(count);
+    std::memcpy(slot.value, &low, sizeof(low));
+    std::memcpy(slot.value + 2, &high, sizeof(high));
+    return false;
+}
+
+inline void SHARED_PROGRAM::uniformFloats(int location, int count, const float* value) {
+    if (location < 0 || count < 1 || count > kMaxFloats) return;
+    if (static_cast<std::size_t>(location) >= known.size()) return uniformFloatsPastKnown(location, count, value);
+    if (holds(known[static_cast<std::size_t>(location)], KIND::FLOATS, count, value)) return;
+    sendFloats(location, count, value);
+}
 
 class PROGRAM_CACHE {
 public:

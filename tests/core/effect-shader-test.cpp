@@ -110,6 +110,62 @@ TEST_F(EffectShaderTest, PlayModesMoveBetweenTheEnds) {
     }
 }
 
+// A vec3 whose components rise, fall and stay flat: each arrives, stops or
+// jumps on its own, and the slot past the size keeps what it holds.
+TEST_F(EffectShaderTest, ComponentsMoveOnTheirOwnAndSlotsPastTheSizeStayPut) {
+    using VALUES = std::vector<std::vector<float>>;
+    struct CASE {
+        TYPE_ANIMATION type;
+        VALUES values;  // the four slots after each update of 0.5 s, one pass taking 1 s
+        bool ends;
+    };
+    const CASE cases[] = {
+        {zeq::TYPE_ANIMATION_FORWARD, {{2, 2, 2, 9}, {4, 0, 2, 9}, {4, 0, 2, 9}}, true},
+        {zeq::TYPE_ANIMATION_BACKWARD, {{2, 2, 2, 9}, {0, 4, 2, 9}, {0, 4, 2, 9}}, true},
+        {zeq::TYPE_ANIMATION_FORWARD_LOOP, {{2, 2, 2, 9}, {0, 4, 2, 9}, {2, 2, 2, 9}}, false},
+        {zeq::TYPE_ANIMATION_BACKWARD_LOOP, {{2, 2, 2, 9}, {4, 0, 2, 9}, {2, 2, 2, 9}}, false},
+        {zeq::TYPE_ANIMATION_PING_PONG_LOOP,
+         {{2, 2, 2, 9}, {4, 0, 2, 9}, {4, 0, 2, 9}, {2, 2, 2, 9}, {0, 4, 2, 9}, {0, 4, 2, 9}, {2, 2, 2, 9}},
+         false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        EFFECT_SHADER fresh;
+        ASSERT_NE(nullptr, fresh.loadEffect("vec3.ps", "void main(){}", c.type));
+        auto var = std::make_unique<VAR_SHADER>(zeq::TYPE_VAR_VEC3);
+        const float min[4] = {0, 4, 2}, max[4] = {4, 0, 2};
+        var->set(min, max, 1);
+        VAR_SHADER& v = *var;
+        fresh.shader->lsVars.push_back(std::move(var));
+        fresh.restart();
+        v.current[3] = 9;
+        VALUES values;
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            fresh.updateEffect(0.5f);
+            values.push_back({v.current[0], v.current[1], v.current[2], v.current[3]});
+        }
+        EXPECT_EQ(c.values, values);
+        fresh.updateEffect(0.5f);
+        EXPECT_EQ(c.ends, fresh.isEndedFx());
+    }
+}
+
+// sizeVar is public: a size past four moves the four slots there are and
+// writes nothing beyond them (the step that follows the values, here).
+TEST_F(EffectShaderTest, ASizePastFourMovesFourSlots) {
+    load(zeq::TYPE_ANIMATION_FORWARD_LOOP);
+    auto var = std::make_unique<VAR_SHADER>(zeq::TYPE_VAR_RGBA);
+    const float min[4] = {0, 0, 0, 0}, max[4] = {4, 8, 12, 16};
+    var->set(min, max, 1);
+    VAR_SHADER& v = *var;
+    effect.shader->lsVars.push_back(std::move(var));
+    effect.restart();
+    v.sizeVar = 7;
+    effect.updateEffect(0.5f);
+    EXPECT_EQ((std::vector<float>{2, 4, 6, 8}), std::vector<float>(v.current, v.current + 4));
+    EXPECT_EQ((std::vector<float>{4, 8, 12, 16}), std::vector<float>(v.step, v.step + 4));
+}
+
 TEST_F(EffectShaderTest, ForcedEndsGoToTheEndOfTheMode) {
     load(zeq::TYPE_ANIMATION_PING_PONG);
     VAR_SHADER& v = addFloat(1, 3, 1);
