@@ -1,7 +1,7 @@
 // Per-frame CPU cost of animated effects: 1,000 or 10,000 effects of four
 // variables each advance both stages and upload their values, beside a bare
 // loop that issues the same glUseProgram and glUniform calls with
-// precomputed values.
+// precomputed values; separately, and in turn frame by frame for the ratio.
 //
 // Every effect's stage has the library's "blend.ps" source, so all of them
 // hold the one program the cache links for it, as animations of one asset do;
@@ -10,6 +10,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -67,34 +68,28 @@ bool prepare(benchmark::State& state, SHARED_PROGRAM_EFFECTS& effects) {
     return true;
 }
 
-void BM_EngineEffects(benchmark::State& state) {
-    SHARED_PROGRAM_EFFECTS effects;
-    if (!prepare(state, effects)) return;
+// One frame of the engine: every effect advances both stages and uploads.
+void engineFrame(SHARED_PROGRAM_EFFECTS& effects) {
     const size_t count = effects.pixel.size();
-    for (auto _ : state) {
-        for (size_t i = 0; i < count; ++i) {
-            effects.pixel[i]->updateEffect(kFrameDelta);
-            effects.vertex[i]->updateEffect(kFrameDelta);
-            effects.programs[i]->update();
-        }
+    for (size_t i = 0; i < count; ++i) {
+        effects.pixel[i]->updateEffect(kFrameDelta);
+        effects.vertex[i]->updateEffect(kFrameDelta);
+        effects.programs[i]->update();
     }
-    glFinish();
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
 
-void BM_BareUniformLoop(benchmark::State& state) {
-    SHARED_PROGRAM_EFFECTS effects;
-    if (!prepare(state, effects)) return;
-    const GLuint program = effects.source.shader.idProgram;
-    const zeq::BASE_SHADER& stage = *effects.pixel.front()->shader;
-    GLint locations[4];
-    for (unsigned v = 0; v < 4; ++v) locations[v] = stage.getVar(v)->location;
-    const size_t count = effects.pixel.size();
-    std::vector<float> values(count * 12);
-    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 97) / 97;
-    for (auto _ : state) {
+// The same GL calls with values computed beforehand.
+class BARE_UNIFORMS {
+public:
+    explicit BARE_UNIFORMS(const SHARED_PROGRAM_EFFECTS& effects)
+        : program(effects.source.shader.idProgram), count(effects.pixel.size()), values(count * kFloatsPerEffect) {
+        const zeq::BASE_SHADER& stage = *effects.pixel.front()->shader;
+        for (unsigned v = 0; v < kVariables; ++v) locations[v] = stage.getVar(v)->location;
+        for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 97) / 97;
+    }
+    void frame() const {
         for (size_t i = 0; i < count; ++i) {
-            const float* v = &values[i * 12];
+            const float* v = &values[i * kFloatsPerEffect];
             glUseProgram(program);
             glUniform1f(locations[0], v[0]);
             glUniform1f(locations[1], v[1]);
@@ -102,11 +97,62 @@ void BM_BareUniformLoop(benchmark::State& state) {
             glUniform4f(locations[3], v[5], v[6], v[7], v[8]);
         }
     }
+
+private:
+    static constexpr unsigned kVariables = 4;
+    static constexpr size_t kFloatsPerEffect = 12;
+    GLuint program;
+    size_t count;
+    GLint locations[kVariables];
+    std::vector<float> values;
+};
+
+void BM_EngineEffects(benchmark::State& state) {
+    SHARED_PROGRAM_EFFECTS effects;
+    if (!prepare(state, effects)) return;
+    for (auto _ : state) engineFrame(effects);
     glFinish();
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(effects.pixel.size()));
+}
+
+void BM_BareUniformLoop(benchmark::State& state) {
+    SHARED_PROGRAM_EFFECTS effects;
+    if (!prepare(state, effects)) return;
+    const BARE_UNIFORMS bare(effects);
+    for (auto _ : state) bare.frame();
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(effects.pixel.size()));
+}
+
+// Both in turn, one frame each, timed apart: a slow spell of the machine
+// falls on both sides alike, so the ratio holds still where the two figures
+// of separate runs swing. The counters are each side's time per frame and
+// the engine's over the bare loop's.
+void BM_EngineOverBare(benchmark::State& state) {
+    using CLOCK = std::chrono::steady_clock;
+    SHARED_PROGRAM_EFFECTS effects;
+    if (!prepare(state, effects)) return;
+    const BARE_UNIFORMS bare(effects);
+    CLOCK::duration engineTime{}, bareTime{};
+    for (auto _ : state) {
+        const CLOCK::time_point start = CLOCK::now();
+        engineFrame(effects);
+        const CLOCK::time_point middle = CLOCK::now();
+        bare.frame();
+        bareTime += CLOCK::now() - middle;
+        engineTime += middle - start;
+    }
+    glFinish();
+    const double frames = static_cast<double>(state.iterations());
+    const double engineMicroseconds = std::chrono::duration<double, std::micro>(engineTime).count() / frames;
+    const double bareMicroseconds = std::chrono::duration<double, std::micro>(bareTime).count() / frames;
+    state.counters["engine_us"] = engineMicroseconds;
+    state.counters["bare_us"] = bareMicroseconds;
+    state.counters["ratio"] = engineMicroseconds / bareMicroseconds;
 }
 
 }  // namespace
 
 BENCHMARK(BM_EngineEffects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareUniformLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineOverBare)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
