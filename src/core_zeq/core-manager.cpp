@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core_zeq/device.h"
+#include "core_zeq/draw-ahead.h"
 #include "core_zeq/log-util.h"
 #include "core_zeq/mesh-manager.h"
 #include "core_zeq/physics.h"
@@ -267,6 +268,9 @@ void CORE_MANAGER::render() {
     const float width = d.backBufferWidth;
     const float height = d.backBufferHeight;
     d.setProjectionMode(true, width, height);
+    // Read before this frame's draws: the last frame's are all counted once
+    // its batch was flushed.
+    noteHowTheLastFrameDrew();
     const DRAW_BATCH::FRAME batching(d.drawBatch);
     d.count3dTotal = static_cast<int>(d.lsRenderizable3d.size());
     d.count2dTotal = static_cast<int>(d.lsRenderizable2dw.size() + d.lsRenderizable2ds.size());
@@ -293,18 +297,25 @@ void CORE_MANAGER::render() {
     d.camera.matrixInverseView = d.camera.matrixView;
     MatrixInverse(&d.camera.matrixInverseView, nullptr, &d.camera.matrixInverseView);
 
-    for (RENDERIZABLE* r : objects3d)
-        if (r->render()) ++d.count3dRendered;
+    d.count3dRendered += drawInOrder(objects3d, fetchAhead);
 
     d.setProjectionMode(false, width, height);
     d.count2dRendered = 0;
     d.setDephtTest(true);
-    for (RENDERIZABLE* r : world)
-        if (r->render()) ++d.count2dRendered;
+    d.count2dRendered += drawInOrder(world, fetchAhead);
     d.setDephtTest(false);
-    for (RENDERIZABLE* r : screen)
-        if (r->render()) ++d.count2dRendered;
+    d.count2dRendered += drawInOrder(screen, fetchAhead);
     d.setDephtTest(true);
+}
+
+void CORE_MANAGER::noteHowTheLastFrameDrew() {
+    const DRAW_BATCH& batch = device->drawBatch;
+    const std::uint64_t direct = batch.directDraws, merged = batch.mergedFrames;
+    // Counters reset since the last frame say nothing about it.
+    if (direct >= directDrawsSeen && merged >= mergedFramesSeen)
+        fetchAhead = direct - directDrawsSeen >= merged - mergedFramesSeen;
+    directDrawsSeen = direct;
+    mergedFramesSeen = merged;
 }
 
 bool CORE_MANAGER::renderToTargets() {

@@ -7,6 +7,7 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <utility>
@@ -92,10 +93,17 @@ public:
 private:
     // The drawing order of each list the loop sorts, kept between frames.
     std::map<const std::vector<RENDERIZABLE*>*, DRAW_ORDER> drawOrders;
+    // Whether the draw passes fetch ahead (drawInOrder): while the last
+    // frame made at least as many draws one by one as it merged. The
+    // batch's counters as this frame began.
+    bool fetchAhead = true;
+    std::uint64_t directDrawsSeen = 0;
+    std::uint64_t mergedFramesSeen = 0;
 
     template <typename KEY_OF>
     void prepareRender(const std::vector<RENDERIZABLE*>& list, std::vector<RENDERIZABLE*>& out, KEY_OF keyOf);
     SCENE* sceneAcceptingInput() const;
+    void noteHowTheLastFrameDrew();
     void restoreNextBatch();
     void clearForRestore();
 };

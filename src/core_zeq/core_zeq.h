@@ -22,6 +22,7 @@
 #include <core_zeq/compression.h>
 #include <core_zeq/core-manager.h>
 #include <core_zeq/device.h>
+#include <core_zeq/draw-ahead.h>
 #include <core_zeq/draw-batch.h>
 #include <core_zeq/dynamic-shape.h>
 #include <core_zeq/dynamic-var.h>
