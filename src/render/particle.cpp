@@ -218,7 +218,10 @@ bool PARTICLE::releaseOnFail() {
 
 bool PARTICLE::createAnimationAndShader2Particle(const char* operatorText, const char* code) {
     releaseAnimation();
-    addAnimation();
+    // Not addAnimation(): it links the default program, which particles never
+    // draw with; with nothing else holding it, every system made or restored
+    // linked it only to let it go again a moment later.
+    lsAnimation.push_back(std::make_unique<ANIMATION>());
     ANIMATION* animation = lsAnimation.back().get();
     animation->isEndedAnim = false;
     animation->forward = false;

@@ -6,6 +6,8 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "clone-fixture.h"
 #include "core_zeq/program-cache.h"
 #include "render/particle.h"
@@ -61,6 +63,23 @@ TEST_F(CloneParticleProgramTest, AProgramStillHeldElsewhereStaysCachedUntilItsLa
     EXPECT_EQ(GL_TRUE, glIsProgram(shared));
     destroy(target);
     EXPECT_EQ(GL_FALSE, glIsProgram(shared)) << "the last holder deletes it";
+}
+
+// Particles draw with their own program and never with the default one an
+// animation starts with: making a system, or restoring it after a real loss,
+// links its program and nothing else, even with no other holder of the
+// default program to keep it cached.
+TEST_F(CloneParticleProgramTest, MakingOrRestoringASystemLinksOnlyItsOwnProgram) {
+    const std::uint64_t linked = zeq::PROGRAM_CACHE::linkedCount();
+    zeq::PARTICLE* made = particles("-");
+    ASSERT_NE(0u, programOf(*made));
+    EXPECT_EQ(linked + 1, zeq::PROGRAM_CACHE::linkedCount());
+    game->onStop();
+    loseContextAndRestore();
+    ASSERT_NE(0u, programOf(*made));
+    EXPECT_EQ(linked + 2, zeq::PROGRAM_CACHE::linkedCount());
+    frame();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 
 }  // namespace
