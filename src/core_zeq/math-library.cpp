@@ -453,6 +453,42 @@ MATRIX* MatrixMultiplyAffine(MATRIX* out, const MATRIX* a, const MATRIX* b) {
     return out;
 }
 
+MATRIX* MatrixWorldViewProjection(MATRIX* world, MATRIX* out, const VEC3* position, const VEC3* angle,
+                                  const VEC3* scale, const MATRIX* viewProjection) {
+    // A scale that is not finite leaves NaN off the diagonal (a product of
+    // infinity by 0), which MatrixMultiplyAffine's general case handles.
+    if (angle->x != 0 || angle->y != 0 || angle->z != 0 || !std::isfinite(scale->x) || !std::isfinite(scale->y) ||
+        !std::isfinite(scale->z)) {
+        MatrixTranslationRotationScale(world, position, angle, scale);
+        return MatrixMultiplyAffine(out, world, viewProjection);
+    }
+    // MatrixTranslationRotationScale's expressions with every cosine 1 and
+    // every sine 0, term for term, so that each entry has its bits (a
+    // negative scale gives the same signed zeros off the diagonal).
+    constexpr float c = 1, s = 0;
+    const float a00 = scale->x * c, a01 = scale->x * s;
+    const float a10 = scale->y * -s, a11 = scale->y * c;
+    const float a22 = scale->z;
+    const float b00 = a00 * c, b01 = a01, b02 = a00 * -s;
+    const float b10 = a10 * c, b11 = a11, b12 = a10 * -s;
+    const float b20 = a22 * s, b22 = a22 * c;
+    const float m11 = b11 * c + b12 * -s, m22 = b22 * c;
+    *world = {b00, b01 * c + b02 * -s, b01 * s + b02 * c, 0, b10, m11, b11 * s + b12 * c, 0,
+              b20, b22 * -s, m22, 0, position->x, position->y, position->z, 1};
+    // MatrixMultiplyAffine's unturned case: each of the view's first three
+    // rows scaled by the diagonal, the last the position through the view.
+    const float* v = viewProjection->data();
+    float r[16];
+    for (unsigned col = 0; col < 4; ++col) {
+        r[col] = b00 * v[col];
+        r[4 + col] = m11 * v[4 + col];
+        r[8 + col] = m22 * v[8 + col];
+        r[12 + col] = position->x * v[col] + position->y * v[4 + col] + position->z * v[8 + col] + v[12 + col];
+    }
+    std::memcpy(out->data(), r, sizeof(r));
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Planes
 

@@ -121,6 +121,13 @@ MATRIX* MatrixTranslationRotationScale(MATRIX* out, const VEC3* position, const 
 // model matrix's is: the same values (b finite) from only the products that
 // are not by 0.
 MATRIX* MatrixMultiplyAffine(MATRIX* out, const MATRIX* a, const MATRIX* b);
+// MatrixTranslationRotationScale into `world`, then MatrixMultiplyAffine of
+// it by `viewProjection` into `out`, with the same values. An unturned
+// object's (every angle 0, most 2D drawables) are formed in registers,
+// without storing the model matrix and reading it back. Returns `out`;
+// `world` must be neither `out` nor `viewProjection`.
+MATRIX* MatrixWorldViewProjection(MATRIX* world, MATRIX* out, const VEC3* position, const VEC3* angle,
+                                  const VEC3* scale, const MATRIX* viewProjection);
 
 PLANE* PlaneNormalize(PLANE* out, const PLANE* p);
 PLANE* PlaneFromPointNormal(PLANE* out, const VEC3* point, const VEC3* normal);

@@ -18,9 +18,9 @@ void composeWorldMatrix(const RENDERIZABLE& object, const DEVICE& device) {
     VEC3 position = object.position;
     // Only x and y are screen coordinates; z still orders and places the object.
     if (!object.is3d && object.is2dScreen) device.transformeScreen2dToWorld2d_scaled(position.x, position.y, position);
-    MatrixTranslationRotationScale(&SHADER::modelView, &position, &object.angle, &object.scale);
     const MATRIX& viewProjection = object.is3d ? device.camera.matrixVP : device.camera.matrixVP2d;
-    MatrixMultiplyAffine(&SHADER::mvpMatrix, &SHADER::modelView, &viewProjection);
+    MatrixWorldViewProjection(&SHADER::modelView, &SHADER::mvpMatrix, &position, &object.angle, &object.scale,
+                              &viewProjection);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -309,6 +311,43 @@ TEST(MathMatrix, AffineMultiplyGivesMultiplysValuesForModelMatrices) {
             // In place, as a caller may write the product over its model.
             MatrixMultiplyAffine(&model, &model, b);
             expectSameValues(model, expected);
+        }
+    }
+}
+
+namespace {
+
+bool sameBits(const MATRIX& a, const MATRIX& b) { return std::memcmp(a.data(), b.data(), sizeof(MATRIX)) == 0; }
+
+}  // namespace
+
+// The fused form stands in for the two calls on every drawable's draw, so
+// both results must keep their bits: signed zeros from negative scales
+// included, and the cases the unturned shortcut must leave to the general
+// product (a NaN or infinite scale, a turned object, a -0 angle counts as 0).
+TEST(MathMatrix, WorldViewProjectionGivesTheTwoCallsBits) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<PLACEMENT_CASE> cases(std::begin(kPlacements), std::end(kPlacements));
+    cases.push_back({"negative scales", {2, -3, 0.5f}, {0, 0, 0}, {-2, -0.5f, -1}});
+    cases.push_back({"negative zero scale", {0, 0, 0}, {0, 0, 0}, {-0.0f, 0, -0.0f}});
+    cases.push_back({"negative zero angle", {1, 2, 3}, {-0.0f, 0, -0.0f}, {-1, 2, 1}});
+    cases.push_back({"infinite scale", {1, 1, 1}, {0, 0, 0}, {inf, 1, 1}});
+    cases.push_back({"NaN scale", {1, 1, 1}, {0, 0, 0}, {1, nan, 1}});
+    MATRIX projection;
+    MatrixPerspectiveFovLH(&projection, 0.9f, 1.7f, 0.3f, 900);
+    const MATRIX view2d = matrixOf({0.0078125f, 0, 0, 0, 0, -0.0104f, 0, 0, 0, 0, 0.001f, 0, -1, 1, 0.5f, 1});
+    for (const MATRIX* viewProjection : {static_cast<const MATRIX*>(&projection), &view2d}) {
+        for (const PLACEMENT_CASE& c : cases) {
+            SCOPED_TRACE(c.name);
+            MATRIX expectedWorld, expected;
+            MatrixTranslationRotationScale(&expectedWorld, &c.position, &c.angle, &c.scale);
+            MatrixMultiplyAffine(&expected, &expectedWorld, viewProjection);
+            MATRIX world = matrixOf(sentinelRows), actual = matrixOf(sentinelRows);
+            EXPECT_EQ(MatrixWorldViewProjection(&world, &actual, &c.position, &c.angle, &c.scale, viewProjection),
+                      &actual);
+            EXPECT_TRUE(sameBits(world, expectedWorld));
+            EXPECT_TRUE(sameBits(actual, expected));
         }
     }
 }
