@@ -254,18 +254,21 @@ void DRAW_BATCH::start(const SHADER& shader, const BUFFER_GL& buffer, unsigned s
 
 inline void DRAW_BATCH::append(const BUFFER_GL& buffer, unsigned subset) {
     const BUFFER_GL::CPU_SUBSET& copy = buffer.cpuSubsets[subset];
-    const MATRIX& mvp = SHADER::mvpMatrix;
+    // A copy the stores below cannot alias: the rows stay in registers
+    // instead of being read again for every vertex.
+    const MATRIX mvp = SHADER::mvpMatrix;
     if (vertices.empty()) vertices.resize(kMaxPendingVertices * kVertexFloats);
     const int stride = vertexFloats(pending.clipComponents);
     float* out = vertices.data() + pendingVertices * static_cast<size_t>(stride);
     const size_t count = copy.position.size();
     const VEC3* position = copy.position.data();
     const VEC2* uv = copy.uv.data();
-    // All four components are written; without w the coordinate overwrites it.
+    // All four components are written; without w the coordinate overwrites
+    // it, u and v copied as one word.
+    const int uvAt = pending.clipComponents;
     for (size_t k = 0; k < count; ++k, out += stride) {
         clipPosition(position[k], mvp, out);
-        out[pending.clipComponents] = uv[k].x;
-        out[pending.clipComponents + 1] = uv[k].y;
+        std::memcpy(out + uvAt, &uv[k], sizeof(VEC2));
     }
     pendingVertices += count;
     lastMvp = mvp;
