@@ -1,10 +1,10 @@
 // The draw pass asks for the memory of the objects after the one it draws
-// while it draws it. A draw that removes or switches the animations of the
-// objects after it (a game's end callback can) must leave each of them drawn
-// in order with the animation it has by its own turn, and the pass must not
-// read what was freed: under AddressSanitizer the pools poison freed
-// animations and effects, so a pointer kept from before the change fails
-// there.
+// while it draws it, in frames after one that drew object by object. A draw
+// that removes or switches the animations of the objects after it (a game's
+// end callback can) must leave each of them drawn in order with the
+// animation it has by its own turn, and the pass must not read what was
+// freed: under AddressSanitizer the pools poison freed animations and
+// effects, so a pointer kept from before the change fails there.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core_zeq/animation-manager.h"
+#include "core_zeq/draw-batch.h"
 #include "engine-doubles.h"
 #include "support/gl-fixture.h"
 
@@ -27,7 +28,8 @@ constexpr int kObjects = 16;
 constexpr unsigned kAnimations = 2;
 
 // Logs "name/animation" (or "name/none") at its draw, after running
-// `duringRender` once.
+// `duringRender` once; counts as a draw made past the batch, as a drawable
+// that draws with GL itself does.
 class ANIMATED_DRAWABLE : public COLOR_DRAWABLE, public zeq::ANIMATION_MANAGER {
 public:
     std::function<void()> duringRender;
@@ -43,6 +45,7 @@ public:
     bool render() override {
         if (duringRender) std::exchange(duringRender, nullptr)();
         seen->push_back(name + "/" + (getAnimation() ? std::to_string(indexCurrentAnimation) : "none"));
+        zeq::flushBeforeDirectDraw();
         return COLOR_DRAWABLE::render();
     }
 
@@ -88,6 +91,8 @@ TEST_F(DrawAheadTest, AnimationsChangedByAnEarlierDrawAreTheOnesDrawn) {
         for (int i = 0; i < kObjects; ++i)
             objects.push_back(std::make_unique<ANIMATED_DRAWABLE>(scene.getIdScene(), "o" + std::to_string(i),
                                                                   &drawOrder, static_cast<float>(kObjects - i)));
+        // A frame of draws one by one, after which the pass fetches ahead.
+        ASSERT_EQ(0, game->loop(nullptr, nullptr));
         objects[0]->duringRender = [this, &c] {
             for (size_t i = 1; i < objects.size(); ++i) c.change(*objects[i]);
         };
