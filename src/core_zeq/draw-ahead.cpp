@@ -27,8 +27,8 @@ namespace {
 // the animations of the objects after it.
 
 constexpr std::size_t kCacheLineBytes = 64;
-// How many objects apart two steps of the pipeline run: a draw, even a
-// merged one, takes longer than a fetch from memory.
+// How many objects apart two steps of the pipeline run: a draw that goes
+// to the driver on its own takes longer than a fetch from memory.
 constexpr std::size_t kStepDistance = 2;
 // What is asked for of the drawable itself: the lines of a sprite (280
 // bytes), which hold the fields of RENDERIZABLE and ANIMATION_MANAGER the
