@@ -395,11 +395,33 @@ MATRIX* MatrixAffineTransformation2D(MATRIX* out, float scaling, const VEC2* rot
     return out;
 }
 
-// S * Rz * Ry * Rx with the translation in the last row, written out: each
-// entry is the sum of the same non-zero products, in the same order, that
-// the chain of MatrixMultiply calls adds, so the values are the chain's (a
-// product by 0 or 1 and a sum with 0 are exact). An angle of 0 skips its
-// sine and cosine, which are 0 and 1 exactly.
+// S * Rz * Ry * Rx with the translation in the last row, written out from
+// each axis's cosine and sine: each entry is the sum of the same non-zero
+// products, in the same order, that the chain of MatrixMultiply calls adds,
+// so the values are the chain's (a product by 0 or 1 and a sum with 0 are
+// exact). Inlined by force, so that a caller's constant cosines and sines
+// leave only the products they keep, each still made (a negative scale gives
+// signed zeros off the diagonal).
+__attribute__((always_inline)) inline void writeTranslationRotationScale(MATRIX* out, const VEC3& position,
+                                                                        const VEC3& scale, float cx, float sx,
+                                                                        float cy, float sy, float cz, float sz) {
+    // S * Rz: rows (a0, a1, 0) for x and y, (0, 0, scale z) for z.
+    const float a00 = scale.x * cz, a01 = scale.x * sz;
+    const float a10 = scale.y * -sz, a11 = scale.y * cz;
+    const float a22 = scale.z;
+    // * Ry: row (b0, b1, b2).
+    const float b00 = a00 * cy, b01 = a01, b02 = a00 * -sy;
+    const float b10 = a10 * cy, b11 = a11, b12 = a10 * -sy;
+    const float b20 = a22 * sy, b22 = a22 * cy;
+    // * Rx: (b0, b1 * cx + b2 * -sx, b1 * sx + b2 * cx); row z has b1 = 0.
+    *out = {b00, b01 * cx + b02 * -sx, b01 * sx + b02 * cx, 0,
+            b10, b11 * cx + b12 * -sx, b11 * sx + b12 * cx, 0,
+            b20, b22 * -sx, b22 * cx, 0,
+            position.x, position.y, position.z, 1};
+}
+
+// The matrix above for the object's angles. An angle of 0 skips its sine and
+// cosine, which are 0 and 1 exactly.
 MATRIX* MatrixTranslationRotationScale(MATRIX* out, const VEC3* position, const VEC3* angle, const VEC3* scale) {
     const auto cosSin = [](float a, float& c, float& s) {
         c = 1;
@@ -413,19 +435,7 @@ MATRIX* MatrixTranslationRotationScale(MATRIX* out, const VEC3* position, const 
     cosSin(angle->x, cx, sx);
     cosSin(angle->y, cy, sy);
     cosSin(angle->z, cz, sz);
-    // S * Rz: rows (a0, a1, 0) for x and y, (0, 0, scale z) for z.
-    const float a00 = scale->x * cz, a01 = scale->x * sz;
-    const float a10 = scale->y * -sz, a11 = scale->y * cz;
-    const float a22 = scale->z;
-    // * Ry: row (b0, b1, b2).
-    const float b00 = a00 * cy, b01 = a01, b02 = a00 * -sy;
-    const float b10 = a10 * cy, b11 = a11, b12 = a10 * -sy;
-    const float b20 = a22 * sy, b22 = a22 * cy;
-    // * Rx: (b0, b1 * cx + b2 * -sx, b1 * sx + b2 * cx); row z has b1 = 0.
-    *out = {b00, b01 * cx + b02 * -sx, b01 * sx + b02 * cx, 0,
-            b10, b11 * cx + b12 * -sx, b11 * sx + b12 * cx, 0,
-            b20, b22 * -sx, b22 * cx, 0,
-            position->x, position->y, position->z, 1};
+    writeTranslationRotationScale(out, *position, *scale, cx, sx, cy, sy, cz, sz);
     return out;
 }
 
@@ -462,19 +472,10 @@ MATRIX* MatrixWorldViewProjection(MATRIX* world, MATRIX* out, const VEC3* positi
         MatrixTranslationRotationScale(world, position, angle, scale);
         return MatrixMultiplyAffine(out, world, viewProjection);
     }
-    // MatrixTranslationRotationScale's expressions with every cosine 1 and
-    // every sine 0, term for term, so that each entry has its bits (a
-    // negative scale gives the same signed zeros off the diagonal).
-    constexpr float c = 1, s = 0;
-    const float a00 = scale->x * c, a01 = scale->x * s;
-    const float a10 = scale->y * -s, a11 = scale->y * c;
-    const float a22 = scale->z;
-    const float b00 = a00 * c, b01 = a01, b02 = a00 * -s;
-    const float b10 = a10 * c, b11 = a11, b12 = a10 * -s;
-    const float b20 = a22 * s, b22 = a22 * c;
-    const float m11 = b11 * c + b12 * -s, m22 = b22 * c;
-    *world = {b00, b01 * c + b02 * -s, b01 * s + b02 * c, 0, b10, m11, b11 * s + b12 * c, 0,
-              b20, b22 * -s, m22, 0, position->x, position->y, position->z, 1};
+    // MatrixTranslationRotationScale's matrix with every cosine 1 and every
+    // sine 0, each entry with its bits.
+    writeTranslationRotationScale(world, *position, *scale, 1, 0, 1, 0, 1, 0);
+    const float b00 = world->_11, m11 = world->_22, m22 = world->_33;
     // MatrixMultiplyAffine's unturned case: each of the view's first three
     // rows scaled by the diagonal, the last the position through the view.
     const float* v = viewProjection->data();
