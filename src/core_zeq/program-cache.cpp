@@ -126,10 +126,17 @@ int SHARED_PROGRAM::uniformLocation(const char* name) {
 
 void SHARED_PROGRAM::sendFloats(int location, int count, const float* value) { uploadFloatsToGl(location, count, value); }
 
+SHARED_PROGRAM::KNOWN_VALUE* SHARED_PROGRAM::keptSlot(int location) {
+    if (location >= kMaxKnownLocation) return nullptr;
+    const size_t at = static_cast<size_t>(location);
+    if (at >= known.size()) known.resize(at + 1);
+    return &known[at];
+}
+
 void SHARED_PROGRAM::uniformFloatsPastKnown(int location, int count, const float* value) {
-    if (location >= kMaxKnownLocation) return sendFloats(location, count, value);
-    known.resize(static_cast<size_t>(location) + 1);
-    uniformFloats(location, count, value);
+    KNOWN_VALUE* slot = keptSlot(location);
+    if (slot != nullptr && holds(*slot, KIND::FLOATS, count, value)) return;
+    sendFloats(location, count, value);
 }
 
 void SHARED_PROGRAM::uniformInt(int location, int value) {
@@ -137,10 +144,8 @@ void SHARED_PROGRAM::uniformInt(int location, int value) {
     float bits[1];
     static_assert(sizeof(bits) == sizeof(value), "an int is kept in the bits of one float slot");
     std::memcpy(bits, &value, sizeof(value));
-    if (location < kMaxKnownLocation) {
-        if (static_cast<size_t>(location) >= known.size()) known.resize(static_cast<size_t>(location) + 1);
-        if (holds(known[static_cast<size_t>(location)], KIND::INT, 1, bits)) return;
-    }
+    KNOWN_VALUE* slot = keptSlot(location);
+    if (slot != nullptr && holds(*slot, KIND::INT, 1, bits)) return;
     glUniform1i(location, value);
 }
 

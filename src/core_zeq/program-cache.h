@@ -64,8 +64,10 @@ private:
         std::uint8_t count = 0;
         float value[kMaxFloats] = {};
     };
-    // A location the list does not reach: grows the list for it when the
-    // location can be kept, then uploads.
+    // The slot of a location of 0 or more, the list grown to it; null for a
+    // location too large to keep.
+    KNOWN_VALUE* keptSlot(int location);
+    // A location the list does not reach yet: uploads through keptSlot.
     void uniformFloatsPastKnown(int location, int count, const float* value);
     // True when the slot already holds these bits; otherwise records them.
     static bool holds(KNOWN_VALUE& slot, KIND kind, int count, const float* value);

@@ -39,7 +39,6 @@ protected:
     void SetUp() override {
         ENGINE_TEST::SetUp();
         startScene(scene);
-        if (HasFatalFailure()) return;
     }
     void TearDown() override {
         for (auto& object : objects) object.reset();

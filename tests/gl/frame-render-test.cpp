@@ -29,7 +29,6 @@ protected:
     void SetUp() override {
         ENGINE_TEST::SetUp();
         startScene(scene);
-        if (HasFatalFailure()) return;
     }
     void TearDown() override {
         targets.clear();
