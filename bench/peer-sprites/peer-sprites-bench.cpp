@@ -14,6 +14,7 @@
 // llvmpipe's default. Both contexts read it when they are made.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <iterator>
 #include <string>
 
@@ -66,18 +67,22 @@ struct FLOOR_FIELD {
     explicit FLOOR_FIELD(KEY key) : layout(layoutOf(key)), floor(layout) {}
 };
 
+// False, after skipping the benchmark, when `drawer`'s picture lit other
+// pixels than the layout covers.
+bool coverageHolds(benchmark::State& state, const char* drawer, long lit, const SPRITE_LAYOUT& layout) {
+    if (peer_sprites::sameCoverage(lit, layout)) return true;
+    const std::string fault = std::string(drawer) + " lit " + std::to_string(lit) +
+                              " pixels where the sprites cover " + std::to_string(layout.coveredPixels);
+    state.SkipWithError(fault.c_str());
+    return false;
+}
+
 // Times `drawFrame` once per iteration and then holds the last picture
 // against the layout.
 template <typename DRAW, typename LIT>
 void runFrames(benchmark::State& state, const SPRITE_LAYOUT& layout, DRAW drawFrame, LIT litPixels) {
     for (auto _ : state) drawFrame();
-    const long lit = litPixels();
-    if (!peer_sprites::sameCoverage(lit, layout)) {
-        const std::string fault = "lit " + std::to_string(lit) + " pixels where the sprites cover " +
-                                  std::to_string(layout.coveredPixels);
-        state.SkipWithError(fault.c_str());
-        return;
-    }
+    if (!coverageHolds(state, "the drawer", litPixels(), layout)) return;
     state.SetItemsProcessed(state.iterations() * static_cast<long>(layout.places.size()));
 }
 
@@ -123,6 +128,58 @@ void BM_OneDrawFloor(benchmark::State& state) {
         state, field.layout, [&] { field.floor.drawFrame(); }, [&] { return field.floor.litPixels(); });
 }
 
+// The engine with merging on, SDL2 and the floor, one frame each in turn in
+// every iteration, each timed on its own. On a shared machine the slow and
+// fast spells then fall on the three alike, where the separate benchmarks
+// above may each meet a different one: the ratios to read are these. The
+// iteration's time is the three frames together.
+void BM_InTurn(benchmark::State& state) {
+    using CLOCK = std::chrono::steady_clock;
+    // As in BM_Sdl2, the tests' context first. SDL's field leaves its own
+    // context current; the engine's makes the tests' current again, which
+    // the floor's GL objects must be made in.
+    if (!bench_support::haveGlContext(state)) return;
+    SDL_FIELD& sdl = bench_support::keptField<SDL_FIELD>(keyOf(state));
+    ENGINE_FIELD* engineField_ = engineField(state);
+    if (engineField_ == nullptr) return;
+    FLOOR_FIELD& floor = bench_support::keptField<FLOOR_FIELD>(keyOf(state));
+    if (!sdl.peer.ready()) {
+        state.SkipWithError(sdl.peer.why().c_str());
+        return;
+    }
+    if (!floor.floor.ready()) {
+        state.SkipWithError("the floor's program did not link");
+        return;
+    }
+    ENGINE_SPRITES& engine = engineField_->engine;
+    engine.game.device->batchDraws = true;
+    CLOCK::duration engineTime{}, sdlTime{}, floorTime{};
+    const auto timed = [](CLOCK::duration& total, auto&& drawFrame) {
+        const CLOCK::time_point start = CLOCK::now();
+        drawFrame();
+        total += CLOCK::now() - start;
+    };
+    for (auto _ : state) {
+        timed(engineTime, [&] { engine.drawFrame(); });
+        timed(sdlTime, [&] { sdl.peer.drawFrame(sdl.layout); });
+        timed(floorTime, [&] { floor.floor.drawFrame(); });
+    }
+    const SPRITE_LAYOUT& layout = engineField_->layout;
+    if (!coverageHolds(state, "the engine", engine.litPixels(), layout) ||
+        !coverageHolds(state, "SDL2", sdl.peer.litPixels(), layout) ||
+        !coverageHolds(state, "the floor", floor.floor.litPixels(), layout))
+        return;
+    const double frames = static_cast<double>(state.iterations());
+    const auto ms = [frames](CLOCK::duration total) {
+        return std::chrono::duration<double, std::milli>(total).count() / frames;
+    };
+    state.counters["engine_ms"] = ms(engineTime);
+    state.counters["sdl2_ms"] = ms(sdlTime);
+    state.counters["floor_ms"] = ms(floorTime);
+    state.counters["over_sdl2"] = ms(engineTime) / ms(sdlTime);
+    state.counters["over_floor"] = ms(engineTime) / ms(floorTime);
+}
+
 // Making and loading the sprites of one asset, measured once when the
 // field is built; the iteration's time is that figure, beside the GL
 // programs linked meanwhile.
@@ -153,6 +210,10 @@ void registerAll() {
                 ->ArgNames({"sprites", "size"})
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("OneDrawFloor/" + size).c_str(), BM_OneDrawFloor)
+                ->Args({count, scene})
+                ->ArgNames({"sprites", "size"})
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("InTurn/" + size).c_str(), BM_InTurn)
                 ->Args({count, scene})
                 ->ArgNames({"sprites", "size"})
                 ->Unit(benchmark::kMillisecond);
