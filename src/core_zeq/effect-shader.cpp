@@ -188,9 +188,7 @@ void EFFECT_SHADER::rearm() {
     }
 }
 
-void EFFECT_SHADER::updateEffect(float delta) {
-    if (shader == nullptr) return;
-    if (typeAnim == TYPE_ANIMATION_PAUSED) return;
+void EFFECT_SHADER::moveVariables(float delta) {
     prefetchForTheEffectAfterNext(this, *shader);
     switch (typeAnim) {
         case TYPE_ANIMATION_PAUSED: return;
@@ -221,12 +219,6 @@ void EFFECT_SHADER::updateEffect(float delta) {
             return;
         }
     }
-}
-
-bool EFFECT_SHADER::endEffect() {
-    if (stateFx != STATE_ENDED) return false;
-    stateFx = STATE_REPORTED;
-    return true;
 }
 
 void EFFECT_SHADER::forceEndFx() {

@@ -34,16 +34,26 @@ public:
     static void operator delete(void* effect, std::size_t size);
 
     BASE_SHADER* loadEffect(const char* fileName, const char* code, TYPE_ANIMATION type);
-    void updateEffect(float delta);
+    // Inline, as endEffect(): the main loop runs both for the two effects of
+    // every drawable in every frame, and most effects have nothing to move.
+    void updateEffect(float delta) {
+        if (shader != nullptr && typeAnim != TYPE_ANIMATION_PAUSED) moveVariables(delta);
+    }
     void restart();
     bool isEndedFx() const { return stateFx == STATE_ENDED || stateFx == STATE_REPORTED; }
-    bool endEffect();
+    bool endEffect() {
+        if (stateFx != STATE_ENDED) return false;
+        stateFx = STATE_REPORTED;
+        return true;
+    }
     void forceEndFx();
     void disableEffect();
     bool setNewTimeAnim(float seconds);
     bool adjustMinMax(unsigned index, const float* min, const float* max, float seconds);
 
 private:
+    // updateEffect's step of a stage that plays.
+    void moveVariables(float delta);
     template <bool ADVANCE, bool STOPPING>
     bool moveAll(float delta);
     void rearm();
