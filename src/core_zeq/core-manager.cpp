@@ -313,7 +313,7 @@ void CORE_MANAGER::noteHowTheLastFrameDrew() {
     const std::uint64_t direct = batch.directDraws, merged = batch.mergedFrames;
     // Counters reset since the last frame say nothing about it.
     if (direct >= directDrawsSeen && merged >= mergedFramesSeen)
-        fetchAhead = direct - directDrawsSeen > merged - mergedFramesSeen;
+        fetchAhead = direct - directDrawsSeen + (merged - mergedFramesSeen) != 0;
     directDrawsSeen = direct;
     mergedFramesSeen = merged;
 }

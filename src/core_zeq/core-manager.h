@@ -94,9 +94,9 @@ private:
     // The drawing order of each list the loop sorts, kept between frames.
     std::map<const std::vector<RENDERIZABLE*>*, DRAW_ORDER> drawOrders;
     // Whether the draw passes fetch ahead (drawInOrder): while the last
-    // frame made more draws one by one than it merged (a frame of objects
-    // that draw nothing through GL would pay for the fetches and gain
-    // nothing). The batch's counters as this frame began.
+    // frame drew through GL, one by one or merged (a frame of objects that
+    // draw nothing through GL would pay for the fetches and gain nothing).
+    // The batch's counters as this frame began.
     bool fetchAhead = false;
     std::uint64_t directDrawsSeen = 0;
     std::uint64_t mergedFramesSeen = 0;
