@@ -1,5 +1,5 @@
 // The draw pass asks for the memory of the objects after the one it draws
-// while it draws it, in frames after one that drew object by object. A draw
+// while it draws it, in frames after one that drew through GL. A draw
 // that removes or switches the animations of the objects after it (a game's
 // end callback can) must leave each of them drawn in order with the
 // animation it has by its own turn, and the pass must not read what was
