@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
 #include "core_zeq/animation-manager.h"
 #include "core_zeq/base-shader.h"
@@ -52,21 +51,24 @@ enum STEP : std::size_t {
 // optimiser counts, and GCC may drop the call.
 __attribute__((always_inline)) inline void fetch(const void* at) { __builtin_prefetch(at); }
 
-// Every line [at, at + bytes) touches: objects from the pools lie across
-// line boundaries, so a 176-byte animation may span four.
-__attribute__((always_inline)) inline void fetchLines(const void* at, std::size_t bytes) {
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(at);
-    const std::uintptr_t end = start + bytes;
-    for (std::uintptr_t line = start & ~(kCacheLineBytes - 1); line < end; line += kCacheLineBytes)
-        fetch(reinterpret_cast<const void*>(line));
+// Every line [at, at + BYTES) touches: objects from the pools lie across
+// line boundaries, so a 176-byte animation may span four. A fetch a line
+// apart from the start and one at the last byte reach each of them, with
+// no loop to run: the pass makes these fetches for every object it draws.
+template <std::size_t BYTES>
+__attribute__((always_inline)) inline void fetchLines(const void* at) {
+    const char* start = static_cast<const char*>(at);
+    for (std::size_t offset = 0; offset < BYTES; offset += kCacheLineBytes) fetch(start + offset);
+    fetch(start + BYTES - 1);
 }
 
 template <typename T>
 __attribute__((always_inline)) inline void fetchObject(const T* object) {
-    if (object != nullptr) fetchLines(object, sizeof(T));
+    if (object != nullptr) fetchLines<sizeof(T)>(object);
 }
 
-ANIMATION* currentAnimation(RENDERIZABLE& object) {
+// Inlined by force, as the fetches: three steps run it for every object.
+__attribute__((always_inline)) inline ANIMATION* currentAnimation(RENDERIZABLE& object) {
     ANIMATION_MANAGER* animations = object.getAnimationManager();
     return animations != nullptr ? animations->getAnimation() : nullptr;
 }
@@ -119,7 +121,7 @@ int drawInOrder(const std::vector<RENDERIZABLE*>& objects, bool fetchAhead) {
         // The list itself: the driver's work between two draws leaves the
         // hardware nothing to follow.
         if ((i & kPointersPerLineMask) == 0) fetch(objects.data() + std::min(i + kListAhead, count - 1));
-        if (const RENDERIZABLE* object = ahead(i, STEP_DRAWABLE)) fetchLines(object, kDrawableBytes);
+        if (const RENDERIZABLE* object = ahead(i, STEP_DRAWABLE)) fetchLines<kDrawableBytes>(object);
         if (RENDERIZABLE* object = ahead(i, STEP_ENTRY)) fetchEntry(*object);
         if (RENDERIZABLE* object = ahead(i, STEP_ANIMATION)) fetchAnimation(*object);
         if (RENDERIZABLE* object = ahead(i, STEP_EFFECTS)) fetchEffects(*object);

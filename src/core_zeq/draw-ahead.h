@@ -18,8 +18,8 @@ class RENDERIZABLE;
 // own prefetching nothing to follow. Merged draws follow one another fast
 // enough for that prefetching alone while the machine is quiet, and gain
 // when other programs take its memory bandwidth: 10,000 merged sprites
-// beside memory-streaming processes drew at 1.13-1.16 times SDL2's frame
-// without the fetches and 1.00-1.07 with them.
+// beside memory-streaming processes drew at 1.03-1.16 times SDL2's frame
+// without the fetches and 0.94-1.07 with them, and alike on a quiet machine.
 int drawInOrder(const std::vector<RENDERIZABLE*>& objects, bool fetchAhead);
 
 }  // namespace zeq
