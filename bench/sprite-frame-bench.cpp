@@ -55,6 +55,9 @@ public:
         if (path.empty()) return;
         const int width = test_support::glSurfaceWidth(), height = test_support::glSurfaceHeight();
         bench_support::startGame(game, scene, width, height);
+        // The same draw calls as the bare loop: one per sprite. Merged, the
+        // engine would make one draw of them all (peer-sprites measures that).
+        game.device->batchDraws = false;
         if (!bench_support::addSpriteGrid(scene, path, count, width, height, kHalfSide, sprites)) return;
         game.loop(nullptr, nullptr);
         ready = game.device->count2dRendered == count;
