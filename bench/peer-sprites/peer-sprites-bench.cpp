@@ -104,28 +104,39 @@ void BM_Engine(benchmark::State& state) {
         state, field->layout, [&] { engine.drawFrame(); }, [&] { return engine.litPixels(); });
 }
 
-void BM_Sdl2(benchmark::State& state) {
-    // The tests' context first: it settles llvmpipe's thread count, which
-    // SDL's context then reads as well.
-    if (!bench_support::haveGlContext(state)) return;
+// SDL2's field, or null after skipping the benchmark. The tests' context
+// first: it settles llvmpipe's thread count, which SDL's context then reads
+// as well.
+SDL_FIELD* sdlField(benchmark::State& state) {
+    if (!bench_support::haveGlContext(state)) return nullptr;
     SDL_FIELD& field = bench_support::keptField<SDL_FIELD>(keyOf(state));
-    if (!field.peer.ready()) {
-        state.SkipWithError(field.peer.why().c_str());
-        return;
-    }
+    if (field.peer.ready()) return &field;
+    state.SkipWithError(field.peer.why().c_str());
+    return nullptr;
+}
+
+// The floor's field, or null after skipping the benchmark. Its GL objects
+// are made in the tests' context, current again after SDL's field.
+FLOOR_FIELD* floorField(benchmark::State& state) {
+    if (!bench_support::haveGlContext(state)) return nullptr;
+    FLOOR_FIELD& field = bench_support::keptField<FLOOR_FIELD>(keyOf(state));
+    if (field.floor.ready()) return &field;
+    state.SkipWithError("the floor's program did not link");
+    return nullptr;
+}
+
+void BM_Sdl2(benchmark::State& state) {
+    SDL_FIELD* field = sdlField(state);
+    if (field == nullptr) return;
     runFrames(
-        state, field.layout, [&] { field.peer.drawFrame(field.layout); }, [&] { return field.peer.litPixels(); });
+        state, field->layout, [&] { field->peer.drawFrame(field->layout); }, [&] { return field->peer.litPixels(); });
 }
 
 void BM_OneDrawFloor(benchmark::State& state) {
-    if (!bench_support::haveGlContext(state)) return;
-    FLOOR_FIELD& field = bench_support::keptField<FLOOR_FIELD>(keyOf(state));
-    if (!field.floor.ready()) {
-        state.SkipWithError("the floor's program did not link");
-        return;
-    }
+    FLOOR_FIELD* field = floorField(state);
+    if (field == nullptr) return;
     runFrames(
-        state, field.layout, [&] { field.floor.drawFrame(); }, [&] { return field.floor.litPixels(); });
+        state, field->layout, [&] { field->floor.drawFrame(); }, [&] { return field->floor.litPixels(); });
 }
 
 // The engine with merging on, SDL2 and the floor, one frame each in turn in
@@ -135,22 +146,13 @@ void BM_OneDrawFloor(benchmark::State& state) {
 // iteration's time is the three frames together.
 void BM_InTurn(benchmark::State& state) {
     using CLOCK = std::chrono::steady_clock;
-    // As in BM_Sdl2, the tests' context first. SDL's field leaves its own
-    // context current; the engine's makes the tests' current again, which
-    // the floor's GL objects must be made in.
-    if (!bench_support::haveGlContext(state)) return;
-    SDL_FIELD& sdl = bench_support::keptField<SDL_FIELD>(keyOf(state));
+    // SDL's field first, as in BM_Sdl2.
+    SDL_FIELD* sdl = sdlField(state);
+    if (sdl == nullptr) return;
     ENGINE_FIELD* engineField_ = engineField(state);
     if (engineField_ == nullptr) return;
-    FLOOR_FIELD& floor = bench_support::keptField<FLOOR_FIELD>(keyOf(state));
-    if (!sdl.peer.ready()) {
-        state.SkipWithError(sdl.peer.why().c_str());
-        return;
-    }
-    if (!floor.floor.ready()) {
-        state.SkipWithError("the floor's program did not link");
-        return;
-    }
+    FLOOR_FIELD* floor = floorField(state);
+    if (floor == nullptr) return;
     ENGINE_SPRITES& engine = engineField_->engine;
     engine.game.device->batchDraws = true;
     CLOCK::duration engineTime{}, sdlTime{}, floorTime{};
@@ -161,13 +163,13 @@ void BM_InTurn(benchmark::State& state) {
     };
     for (auto _ : state) {
         timed(engineTime, [&] { engine.drawFrame(); });
-        timed(sdlTime, [&] { sdl.peer.drawFrame(sdl.layout); });
-        timed(floorTime, [&] { floor.floor.drawFrame(); });
+        timed(sdlTime, [&] { sdl->peer.drawFrame(sdl->layout); });
+        timed(floorTime, [&] { floor->floor.drawFrame(); });
     }
     const SPRITE_LAYOUT& layout = engineField_->layout;
     if (!coverageHolds(state, "the engine", engine.litPixels(), layout) ||
-        !coverageHolds(state, "SDL2", sdl.peer.litPixels(), layout) ||
-        !coverageHolds(state, "the floor", floor.floor.litPixels(), layout))
+        !coverageHolds(state, "SDL2", sdl->peer.litPixels(), layout) ||
+        !coverageHolds(state, "the floor", floor->floor.litPixels(), layout))
         return;
     const double frames = static_cast<double>(state.iterations());
     const auto ms = [frames](CLOCK::duration total) {

@@ -108,8 +108,6 @@ void uploadFloatsToGl(int location, int count, const float* v) {
     }
 }
 
-bool validCount(int count) { return count >= 1 && count <= 4; }
-
 }  // namespace
 
 SHARED_PROGRAM::SHARED_PROGRAM(unsigned id, std::string sourcesKey)
@@ -254,9 +252,10 @@ std::uint64_t PROGRAM_CACHE::linkedCount() { return state().linked; }
 std::size_t PROGRAM_CACHE::size() { return state().bySources.size(); }
 
 void uploadFloats(SHARED_PROGRAM* program, int location, int count, const float* value) {
+    // Both ignore a count GL has no call for.
     if (program != nullptr)
         program->uniformFloats(location, count, value);
-    else if (validCount(count))
+    else
         uploadFloatsToGl(location, count, value);
 }
 
